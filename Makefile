@@ -15,13 +15,14 @@ CMAKE_ARGS ?=
 JOBS       ?= $(shell nproc)
 
 # Debian packages the build and the tests need.
-PACKAGES = cmake ninja-build g++ make libgtest-dev libgmock-dev
+PACKAGES = cmake ninja-build g++ make libgtest-dev libgmock-dev \
+	qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev fonts-dejavu-core
 BENCH_PACKAGES = libbenchmark-dev valgrind
 FUZZ_PACKAGES = clang libclang-rt-14-dev
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps deps-fuzz deps-bench build test run sanitize fuzz bench clean help format
+.PHONY: all deps deps-fuzz deps-bench build test run sanitize fuzz bench clean help format screenshots
 
 all: build
 
@@ -32,6 +33,7 @@ help:
 	@echo "make sanitize  build the non-UI tests with ASan+UBSan into $(ASAN_BUILD)/ and run them"
 	@echo "make fuzz      build the libFuzzer targets with clang into $(FUZZ_BUILD)/ and run each for FUZZ_SECONDS (300)"
 	@echo "make bench     build the benchmarks (Release) into $(BENCH_BUILD)/, run them, print the ratio table"
+	@echo "make screenshots  render every window, dialog and page to PNG files in $(BUILD)/screenshots/"
 	@echo "make format    clang-format every C++ file in place"
 	@echo "make clean     remove the build folders"
 
@@ -64,6 +66,14 @@ run: build
 	@$(BUILD)/bin/zephra register
 	@echo "Registered $(BUILD)/bin/PlaquetZephra.so. HTML of data/sample/Sample.wgt:" >&2
 	@$(BUILD)/bin/zephra html data/sample/Sample.wgt
+
+# Every window, dialog and page rendered offscreen into $(BUILD)/screenshots/*.png. Without fonts
+# text renders as empty boxes, so the fonts are checked first.
+screenshots: build
+	@fc-list | grep -q . || { echo "screenshots: no fonts installed (fonts-dejavu-core)" >&2; exit 1; }
+	@mkdir -p $(BUILD)/screenshots
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L screenshots
+	@ls $(BUILD)/screenshots
 
 sanitize: deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZEPHRA_SANITIZE=ON -DZEPHRA_WERROR=$(WERROR) $(CMAKE_ARGS)

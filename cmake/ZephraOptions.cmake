@@ -37,3 +37,48 @@ function(zephra_add_test)
   set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}" TIMEOUT 900
     ENVIRONMENT "ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
 endfunction()
+
+# A compiler cache makes the several build folders (plain, sanitizer, CI) cheap to fill.
+find_program(ZEPHRA_CCACHE ccache)
+if(ZEPHRA_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${ZEPHRA_CCACHE})
+endif()
+
+# zephra_add_ui_test(NAME name SOURCES ... [LIBS ...] [LABELS ...])
+# A GoogleTest executable with Qt Widgets and Qt Test, run under the offscreen platform. The
+# timeout turns a stray modal box (which waits forever offscreen) into one failed test.
+function(zephra_add_ui_test)
+  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
+  find_package(GTest REQUIRED)
+  find_package(Qt6 REQUIRED COMPONENTS Widgets Test)
+  add_executable(${T_NAME} ${T_SOURCES})
+  set_target_properties(${T_NAME} PROPERTIES AUTOMOC ON)
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} Qt6::Widgets Qt6::Test GTest::gtest
+                        Threads::Threads)
+  target_compile_definitions(${T_NAME} PRIVATE
+    ZEPHRA_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
+    ZEPHRA_DATA_DIR="${CMAKE_SOURCE_DIR}/data"
+    ZEPHRA_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+  add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+  set_tests_properties(${T_NAME} PROPERTIES LABELS "ui;${T_LABELS}" TIMEOUT 300
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZEPHRA_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screenshots")
+endfunction()
+
+# zephra_add_screenshots(NAME name SOURCES ... [LIBS ...])
+# A program that renders windows and dialogs offscreen into PNG files in
+# $ZEPHRA_SCREENSHOT_DIR (build/screenshots). Run by `make screenshots` (CTest label
+# "screenshots"); `make test` runs it too, so a window that cannot be shown fails a test.
+function(zephra_add_screenshots)
+  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
+  find_package(Qt6 REQUIRED COMPONENTS Widgets Test)
+  add_executable(${T_NAME} ${T_SOURCES})
+  set_target_properties(${T_NAME} PROPERTIES AUTOMOC ON)
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} Qt6::Widgets Qt6::Test Threads::Threads)
+  target_compile_definitions(${T_NAME} PRIVATE
+    ZEPHRA_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
+    ZEPHRA_DATA_DIR="${CMAKE_SOURCE_DIR}/data"
+    ZEPHRA_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+  add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+  set_tests_properties(${T_NAME} PROPERTIES LABELS "ui;screenshots" TIMEOUT 300
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZEPHRA_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screenshots")
+endfunction()
