@@ -773,6 +773,7 @@
         var nav = box.nav;
         var pointer = '';
         var pointerDown = false;
+        var pressTimer = 0;
         var quietFocus = null;
 
         nav.addEventListener('pointerover', function (e) {
@@ -810,10 +811,13 @@
                 }
             }
         });
+        // Focus that a press moves to an item comes before its click (on touch, a good while
+        // before): the click decides then, not the focus.
         nav.addEventListener('pointerdown', function (e) {
             pointer = e.pointerType || 'mouse';
             pointerDown = true;
-            setTimeout(function () { pointerDown = false; }, 0);
+            clearTimeout(pressTimer);
+            pressTimer = setTimeout(function () { pointerDown = false; }, 1000);
         });
         nav.addEventListener('click', function (e) {
             var cell = cellOf(box, e.target);
@@ -821,6 +825,7 @@
             var data = box.itemData.get(cell);
             var how = pointer;
             pointer = '';
+            pointerDown = false;
             if (cell.getAttribute('aria-disabled') === 'true') {
                 e.preventDefault();
                 return;

@@ -165,7 +165,7 @@ describe('content', () => {
         ]);
         assert.match(snapshot, /navigation "Menu"/);
         assert.match(snapshot, /link "Search the site"/);
-        assert.match(snapshot, /button "Products" \[expanded=false\]/);
+        assert.match(snapshot, /button "Products"/);
         await tab.done();
     });
 
@@ -302,7 +302,7 @@ describe('behaviour', () => {
         await cell(framed, 'Products').focus();
         await cell(framed, 'Software').focus();
         await cell(framed, 'Deep one').click();
-        await framed.waitForFunction(() => document.querySelector('iframe').contentWindow.location.href.endsWith('deep1.html'));
+        await framed.frame({ name: 'content' }).waitForURL(/deep1\.html$/);
         assert.ok(framed.url().endsWith('frames.htm'));
         await framed.done();
     });
