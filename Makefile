@@ -48,8 +48,18 @@ define install_missing
 	fi
 endef
 
+# The browser tests of runtime/ (zephracore.js): Debian's chromium, node and npm unless a node is
+# already there, and the npm packages of runtime/package-lock.json, installed again when the lock
+# file is newer than what node_modules holds.
+BROWSER_PACKAGES = chromium $(if $(shell command -v node),,nodejs npm)
+
 deps:
-	$(call install_missing,$(PACKAGES))
+	$(call install_missing,$(PACKAGES) $(BROWSER_PACKAGES))
+	@if [ ! -f runtime/node_modules/.package-lock.json ] || \
+	    [ runtime/package-lock.json -nt runtime/node_modules/.package-lock.json ]; then \
+	  echo "Installing the npm packages of runtime/"; \
+	  cd runtime && npm ci --no-audit --no-fund; \
+	fi
 
 $(BUILD)/build.ninja:
 	cmake -S . -B $(BUILD) -G Ninja -DZEPHRA_WERROR=$(WERROR) $(CMAKE_ARGS)
