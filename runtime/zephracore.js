@@ -191,52 +191,48 @@
         };
     }
 
-    // The menus of one block: numbered records with their items, linked into a forest.
+    // The shape of one block: numbered menu records linked into a forest. Styles and items are
+    // read only when a menu is built (prepare), so a large tree costs little before it is shown.
     function readTree(params, paramCount) {
         var misc = params.get('Misc');
         var entries = misc ? misc.split(',') : [];
         var count = entries.length ? toNumber(entries[0]) : 0;
-        var menus = [];
-        var tops = [];
-        var i;
-        if (!misc || !/^\s*[+-]?\d/.test(entries[0])) {
-            // No shape at all: show the menus found in a row from 0, the first one at the top.
-            while ((params.has('MStyle-' + menus.length) || params.has('I' + menus.length + '-0')) &&
-                   menus.length < paramCount)
-                menus.push(null);
-            count = menus.length;
-            menus = [];
+        var guessed = !misc || !/^\s*[+-]?\d/.test(entries[0]);
+        var m, k;
+        if (guessed) {
+            // No shape at all: the menus found in a row from 0, the first one at the top.
+            count = 0;
+            while ((params.has('MStyle-' + count) || params.has('I' + count + '-0')) && count < paramCount)
+                count++;
         }
         count = Math.max(0, Math.min(count, paramCount));
-        var items = [];
-        for (var m = 0; m < count; m++) {
-            var itemCount = misc ? toNumber(entries[1 + m]) : 0;
-            if (!misc) {
+        var menus = [];
+        var total = 0;
+        for (m = 0; m < count; m++) {
+            var itemCount = 0;
+            if (guessed) {
                 while (params.has('I' + m + '-' + itemCount) && itemCount < paramCount) itemCount++;
+            } else {
+                itemCount = toNumber(entries[1 + m]);
             }
-            itemCount = Math.max(0, Math.min(itemCount, paramCount));
-            var menu = {
-                number: m,
-                style: readMenuStyle(params.get('MStyle-' + m) || '000000,01,0,0,40,15,80,20,5,0'),
-                looksValue: params.get('IStyle-' + m) || '',
-                items: [],
-                linked: false
-            };
-            for (var k = 0; k < itemCount; k++) {
-                var line = params.get('I' + m + '-' + k);
-                var item = {menu: menu, k: k, data: line ? readItem(line) : null, sub: null};
-                menu.items.push(item);
-                items.push(item);
-            }
-            menus.push(menu);
+            // Every item needs a line of its own: no block holds more items than param lines.
+            itemCount = Math.max(0, Math.min(itemCount, paramCount - total));
+            menus.push({number: m, count: itemCount, base: total, linked: false, items: null});
+            total += itemCount;
         }
-        if (!misc) {
+        var owners = new Int32Array(total);
+        for (m = 0; m < count; m++) {
+            for (k = 0; k < menus[m].count; k++) owners[menus[m].base + k] = m;
+        }
+        var tops = [];
+        var subs = new Map();
+        if (guessed) {
             if (menus.length) {
                 menus[0].linked = true;
                 tops.push(menus[0]);
             }
         } else {
-            for (i = 1 + count; i < entries.length; i++) {
+            for (var i = 1 + count; i < entries.length; i++) {
                 var entry = entries[i];
                 var dash = entry.indexOf('-');
                 if (dash < 0) continue;
@@ -249,13 +245,28 @@
                     continue;
                 }
                 var j = /^\d+$/.test(entry.slice(0, dash)) ? toNumber(entry.slice(0, dash)) : -1;
-                var owner = j >= 0 && j < items.length ? items[j] : null;
-                if (!owner || owner.sub || owner.menu.number >= n) continue;
+                // Menus are numbered in pre-order, so a sub menu always has a larger number than
+                // the menu of its item; any other link would close a cycle.
+                if (j < 0 || j >= total || subs.has(j) || owners[j] >= n) continue;
                 target.linked = true;
-                owner.sub = target;
+                subs.set(j, target);
             }
         }
-        return tops;
+        return {tops: tops, subs: subs};
+    }
+
+    // Reads the style and the items of a menu record, once.
+    function prepare(box, menu) {
+        if (menu.items) return menu;
+        var params = box.params;
+        menu.style = readMenuStyle(params.get('MStyle-' + menu.number) || '000000,01,0,0,40,15,80,20,5,0');
+        menu.looksValue = params.get('IStyle-' + menu.number) || '';
+        menu.items = [];
+        for (var k = 0; k < menu.count; k++) {
+            menu.items.push({menu: menu, k: k, line: params.get('I' + menu.number + '-' + k) || '',
+                             sub: box.subs.get(menu.base + k) || null});
+        }
+        return menu;
     }
 
     // ---- Geometry ------------------------------------------------------------------------
@@ -433,7 +444,7 @@
 
     function buildItem(box, item, depth, menuEl) {
         var doc = box.doc;
-        var data = item.data;
+        var data = item.line ? readItem(item.line) : null;
         var li = doc.createElement('li');
         var style = item.menu.style;
         var step = style.vertical ? style.h + style.gap : style.w + style.gap;
@@ -442,7 +453,7 @@
         menuEl.appendChild(li);
         if (!data) return null;
 
-        var opens = item.sub && depth + 1 < MAX_DEPTH && item.sub.items.some(function (i) { return i.data; });
+        var opens = item.sub && depth + 1 < MAX_DEPTH && hasContent(box, item.sub);
         var href = safeUrl(doc, data.link);
         var cell;
         if (href) {
@@ -489,16 +500,19 @@
             sounds = {over: safeUrl(doc, data.soundOver), click: safeUrl(doc, data.soundClick)};
         }
         li.appendChild(cell);
-        box.itemData.set(cell, {li: li, sounds: sounds, sub: null});
+        var record = {li: li, sounds: sounds, sub: null, pending: null};
+        box.itemData.set(cell, record);
         if (opens) {
             cell.setAttribute('aria-expanded', 'false');
-            return {li: li, cell: cell};
+            cell.setAttribute('aria-controls', box.nav.id + '-m' + item.sub.number);
+            record.pending = {menu: item.sub, depth: depth + 1, li: li, cell: cell};
+            box.queue.push(record);
         }
-        return null;
     }
 
     function buildMenu(box, menu, depth, parentEl, rules) {
         var doc = box.doc;
+        prepare(box, menu);
         var ul = doc.createElement('ul');
         var rect = menuRect(menu.style, menu.items.length);
         ul.className = 'zm ' + styleClass(box, menu, rules);
@@ -512,24 +526,21 @@
         ul.style.cssText = css;
         ul.setAttribute('data-menu', String(menu.number));
         parentEl.appendChild(ul);
-        var openers = [];
         for (var i = 0; i < menu.items.length; i++) {
-            var item = menu.items[i];
             try {
-                var opener = buildItem(box, item, depth, ul);
-                if (opener) openers.push({opener: opener, sub: item.sub});
+                buildItem(box, menu.items[i], depth, ul);
             } catch (e) {
                 // A broken item leaves its cell empty; the others are still built.
             }
         }
-        return {ul: ul, openers: openers};
+        return ul;
     }
 
     function buildBox(applet, params, paramCount) {
         var doc = applet.ownerDocument;
         ensureBaseStyle(doc);
         var box = {doc: doc, classes: new Map(), images: new Set(), itemData: new WeakMap(),
-                   audio: new Map()};
+                   audio: new Map(), queue: [], queued: 0, sheet: null};
         var nav = doc.createElement('nav');
         box.nav = nav;
         boxCount++;
@@ -570,41 +581,83 @@
         box.progressBar = field(ap, 7) === '' ? true : toNumber(field(ap, 7)) !== 0;
         box.loadingMessage = field(ap, 8);
 
-        var rules = [];
         var tops = [];
+        box.params = params;
+        box.subs = new Map();
         try {
-            tops = readTree(params, paramCount);
+            var tree = readTree(params, paramCount);
+            tops = tree.tops;
+            box.subs = tree.subs;
         } catch (e) {
             tops = [];
         }
-        // Breadth of work without recursion: each entry builds one menu into its parent element.
-        var work = [];
-        for (var t = 0; t < tops.length; t++) work.push({menu: tops[t], depth: 0, parent: nav, opener: null});
-        for (var w = 0; w < work.length; w++) {
-            var job = work[w];
-            if (!job.menu.items.some(function (i) { return i.data; })) continue;
+        box.sheet = doc.createElement('style');
+        (doc.head || doc.documentElement).appendChild(box.sheet);
+        var rules = [];
+        for (var t = 0; t < tops.length; t++) {
+            if (!hasContent(box, tops[t])) continue;
             try {
-                var built = buildMenu(box, job.menu, job.depth, job.parent, rules);
-                if (job.opener) {
-                    built.ul.hidden = true;
-                    built.ul.id = nav.id + '-m' + job.menu.number;
-                    job.opener.cell.setAttribute('aria-controls', built.ul.id);
-                    box.itemData.get(job.opener.cell).sub = built.ul;
-                }
-                for (var o = 0; o < built.openers.length; o++) {
-                    var next = built.openers[o];
-                    work.push({menu: next.sub, depth: job.depth + 1, parent: next.opener.li,
-                               opener: next.opener});
-                }
+                buildMenu(box, tops[t], 0, nav, rules);
             } catch (e) {
                 // Whatever was built of this menu stays; the rest of the block still renders.
             }
-            work[w] = null;
         }
-        var sheet = doc.createElement('style');
-        sheet.textContent = rules.join('\n').replace(/\.zs/g, '#' + cssId(nav.id) + ' .zs');
-        (doc.head || doc.documentElement).appendChild(sheet);
+        addRules(box, rules);
         return box;
+    }
+
+    function hasContent(box, menu) {
+        prepare(box, menu);
+        for (var i = 0; i < menu.items.length; i++) {
+            if (menu.items[i].line) return true;
+        }
+        return false;
+    }
+
+    function addRules(box, rules) {
+        if (!rules.length) return;
+        var text = rules.join('\n').replace(/\.zs/g, '#' + cssId(box.nav.id) + ' .zs');
+        box.sheet.appendChild(box.doc.createTextNode(text + '\n'));
+    }
+
+    // Sub menus are built when they first open, or before that while the page is idle: the
+    // first layout needs only the top-level menus.
+    function ensureSub(box, record) {
+        if (!record.pending) return record.sub;
+        var job = record.pending;
+        record.pending = null;
+        try {
+            var rules = [];
+            var ul = buildMenu(box, job.menu, job.depth, job.li, rules);
+            ul.hidden = true;
+            ul.id = box.nav.id + '-m' + job.menu.number;
+            record.sub = ul;
+            addRules(box, rules);
+        } catch (e) {
+            job.cell.removeAttribute('aria-expanded');
+            job.cell.removeAttribute('aria-controls');
+        }
+        return record.sub;
+    }
+
+    function buildIdle(box) {
+        var later = window.requestIdleCallback || function (f) {
+            return setTimeout(function () { f({timeRemaining: function () { return 8; }}); }, 1);
+        };
+        function step(deadline) {
+            while (box.queued < box.queue.length) {
+                ensureSub(box, box.queue[box.queued]);
+                box.queue[box.queued++] = null;
+                if (deadline.timeRemaining() < 1 && box.queued < box.queue.length) {
+                    later(step);
+                    return;
+                }
+            }
+            box.queue = [];
+            box.queued = 0;
+            box.nav.setAttribute('data-zephra-ready', '');
+        }
+        later(step);
     }
 
     function cssId(id) {
@@ -728,7 +781,8 @@
     }
 
     function open(box, li) {
-        var sub = subOf(li);
+        var record = box.itemData.get(cellIn(li));
+        var sub = record ? ensureSub(box, record) : null;
         if (!sub) return;
         var menu = li.parentNode;
         if (menu.zOpen && menu.zOpen !== li) close(menu.zOpen);
@@ -788,7 +842,9 @@
                     var data = box.itemData.get(cell);
                     if (data && data.sounds) play(box, data.sounds.over);
                 }
-                if (subOf(node) && subOf(node).hidden && !node.zOpenTimer) {
+                var record = cell && box.itemData.get(cell);
+                var closed = record && (record.pending || (record.sub && record.sub.hidden));
+                if (closed && !node.zOpenTimer) {
                     node.zOpenTimer = setTimeout(function (target) {
                         target.zOpenTimer = 0;
                         keepPath(box, target);
@@ -831,20 +887,21 @@
                 return;
             }
             if (data && data.sounds) play(box, data.sounds.click);
-            if (!data || !data.sub) return;
+            if (!data || !(data.sub || data.pending)) return;
+            var hidden = !data.sub || data.sub.hidden;
             var li = data.li;
             cancel(li, 'zOpenTimer');
             cancel(li, 'zClose');
             if (cell.tagName === 'A') {
                 // A link follows its address; only a first tap opens its sub menu instead.
-                if (how === 'touch' && data.sub.hidden) {
+                if (how === 'touch' && hidden) {
                     e.preventDefault();
                     keepPath(box, li);
                     open(box, li);
                 }
                 return;
             }
-            if (data.sub.hidden) {
+            if (hidden) {
                 keepPath(box, li);
                 open(box, li);
             } else if (how !== 'mouse') {
@@ -862,7 +919,7 @@
             if (quiet) return;
             var data = box.itemData.get(cell);
             if (data.sounds) play(box, data.sounds.over);
-            if (data.sub) open(box, li);
+            if (data.sub || data.pending) open(box, li);
         });
         nav.addEventListener('focusout', function (e) {
             if (!e.relatedTarget || !nav.contains(e.relatedTarget)) {
@@ -962,6 +1019,7 @@
                     applet.parentNode.replaceChild(box.nav, applet);
                     attach(box);
                     showLoading(box);
+                    buildIdle(box);
                     made.push(box.nav);
                 } catch (e) {
                     // This applet stays as it was; the others are still turned into menus.

@@ -38,6 +38,9 @@ async function open(name, options = {}) {
     tab.on('pageerror', (e) => errors.push(e));
     await tab.goto(ws.url(name));
     await tab.waitForSelector('nav.zephra-box');
+    // Sub menus are built while the page is idle; measuring wants them all.
+    await tab.waitForFunction(() => [...document.querySelectorAll('nav.zephra-box')]
+        .every((nav) => nav.hasAttribute('data-zephra-ready')));
     tab.errors = errors;
     tab.done = async () => {
         assert.deepEqual(errors.map(String), []);
