@@ -122,8 +122,7 @@ uint16_t BuildResourceList(CAppletParameters& applet, CWidgetConfig& config) {
     config.ClearResources();
     config.AddResource(std::string(kAppletClassFile), applet.m_strClassFolder,
                        applet.m_strCodebase);
-    config.AddResource(std::string(kMenuScriptFile), applet.m_strClassFolder,
-                       applet.m_strCodebase);
+    config.AddResource(std::string(kMenuScriptFile), applet.m_strClassFolder, applet.m_strCodebase);
     // Each path is looked up on disk and split once per pass: menus use a few images on many
     // items, and the stat call costs more than everything else done for a field.
     struct CFoundFile {

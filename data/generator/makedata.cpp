@@ -279,7 +279,8 @@ items with small images, two of which open a menu when the mouse moves over them
 into a menu that works with the mouse, the keyboard, touch and screen readers. The images lie in
 the folder <code>images/</code>, as the widget's web paths say.</p>
 
-)" << block << R"(
+)" << block
+        << R"(
 <p>To put a menu of your own on a page, design it in Brimble Zephra, choose <em>Get Web
 HTML</em> and paste the block where the menu belongs; then copy the support files that the
 editor lists into the folders of their web paths, and add one line to the page, before
@@ -347,9 +348,8 @@ int main(int argc, char** argv) {
                 if (!MakeWidget(rule, prompt))
                     status = 1;
             }
-            if (status == 0 &&
-                !WriteSamplePage(sampleFolder + "Sample.wgt", data / "sample",
-                                 data / "component" / "Sample", prompt))
+            if (status == 0 && !WriteSamplePage(sampleFolder + "Sample.wgt", data / "sample",
+                                                data / "component" / "Sample", prompt))
                 status = 1;
         } catch (const CBindingException& e) {
             std::fprintf(stderr, "zephra_makedata: %s\n", e.what());

@@ -98,9 +98,8 @@ TEST(ResourceList, ListsFoundFilesInWritingOrderAndForgetsMissingOnes) {
     CWidgetConfig config;
     EXPECT_EQ(BuildResourceList(applet, config), 7);
     const std::vector<CResourceEntry> expected = {
-        {"zephracore.class", temp.Root(), ""},  {"zephracore.js", temp.Root(), ""},
-        {"bg.gif", temp.Path("D:\\pics"), "bg/"},
-        {"shared.gif", temp.Path("img"), "n/"}, // a0
+        {"zephracore.class", temp.Root(), ""},    {"zephracore.js", temp.Root(), ""},
+        {"bg.gif", temp.Path("D:\\pics"), "bg/"}, {"shared.gif", temp.Path("img"), "n/"}, // a0
         {"shared.gif", temp.Path("img"), "o/"}, // a1, hidden
         {"tune.au", temp.Path("snd"), "ac/"},   // s0, in a0's sub menu
         {"tune.au", temp.Path("snd"), "ao/"},   // b0, in the hidden second menu
@@ -230,9 +229,8 @@ TEST_F(CopyResources, CopiesFilesOnceAndPointsTheModelAtTheCopies) {
     EXPECT_EQ(sub->m_strImageOver, m_strDest + "a.gif");
     EXPECT_EQ(i1->m_strAudioClick, inPlace);
     EXPECT_EQ(i2->m_strImageNormal, "");
-    EXPECT_EQ(FolderEntries(m_strDest),
-              (std::set<std::string>{"zephracore.class", "zephracore.js", "bg.gif", "a.gif",
-                                     "tune.au"}));
+    EXPECT_EQ(FolderEntries(m_strDest), (std::set<std::string>{"zephracore.class", "zephracore.js",
+                                                               "bg.gif", "a.gif", "tune.au"}));
     EXPECT_EQ(ReadFileText(m_strDest + "zephracore.class"), "CAFEBABE");
     EXPECT_EQ(ReadFileText(m_strDest + "zephracore.js"), "menus();");
     EXPECT_EQ(ReadFileText(m_strDest + "a.gif"), "shared");
