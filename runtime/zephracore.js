@@ -988,14 +988,19 @@
 
     // ---- Entry points --------------------------------------------------------------------
 
+    // The applet's param lines, name to value as the browser decoded them; the first of two
+    // lines with one name wins.
     function paramsOf(applet) {
         var params = new Map();
-        var list = applet.getElementsByTagName('param');
-        for (var i = 0; i < list.length; i++) {
-            var name = list[i].getAttribute('name');
-            if (name !== null && !params.has(name)) params.set(name, list[i].getAttribute('value') || '');
+        var count = 0;
+        for (var c = applet.firstElementChild; c; c = c.nextElementSibling) {
+            if (c.tagName !== 'PARAM') continue;
+            count++;
+            var reflected = typeof c.name === 'string' && typeof c.value === 'string';
+            var name = reflected ? c.name : c.getAttribute('name') || '';
+            if (!params.has(name)) params.set(name, reflected ? c.value : c.getAttribute('value') || '');
         }
-        return {params: params, count: list.length};
+        return {params: params, count: count};
     }
 
     function isZephraApplet(applet) {
