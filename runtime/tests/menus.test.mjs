@@ -3,6 +3,7 @@
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
+import http from 'node:http';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { Workspace, axeSource, binDir, launchBrowser, page, saveScreenshot } from './support.mjs';
@@ -402,6 +403,50 @@ describe('damaged blocks', () => {
         const names = await tab.evaluate(() => [...document.querySelectorAll('nav')].map((n) => n.getAttribute('aria-label')));
         assert.equal(new Set(names).size, 2);
         await tab.done();
+    });
+});
+
+describe('loading', () => {
+    it('shows the loading message and progress until the images have loaded', async () => {
+        // Served over HTTP so that one image can be held back.
+        let release;
+        const held = new Promise((resolve) => { release = resolve; });
+        const server = http.createServer(async (request, response) => {
+            const name = path.basename(new URL(request.url, 'http://x').pathname);
+            if (name === 'slow.gif') await held;
+            const file = ws.file(name === 'slow.gif' ? 'bullet.gif' : name);
+            if (!fs.existsSync(file)) {
+                response.writeHead(404).end();
+                return;
+            }
+            response.writeHead(200).end(fs.readFileSync(file));
+        });
+        await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+        const block = blocks.three.replace('bulletover.gif,,,,_self,right.html', 'slow.gif,,,,_self,right.html');
+        ws.write('loading.htm', page('Loading', block));
+        const context = await browser.newContext();
+        const tab = await context.newPage();
+        try {
+            await tab.goto(`http://127.0.0.1:${server.address().port}/loading.htm`,
+                           { waitUntil: 'domcontentloaded' });
+            const status = tab.locator('nav.zephra-box [role=status]');
+            await status.waitFor();
+            assert.equal(await status.locator('span').textContent(), 'Loading, please wait...');
+            const bar = status.locator('[role=progressbar]');
+            assert.equal(await bar.getAttribute('aria-valuemax'), '3');
+            await tab.waitForFunction(() => document.querySelector('[role=progressbar]')
+                .getAttribute('aria-valuenow') === '2'); // all but the held one
+            assert.equal(await tab.evaluate(() => getComputedStyle(document.querySelector('ul[data-menu]')).visibility),
+                         'hidden');
+            release();
+            await status.waitFor({ state: 'detached' });
+            assert.equal(await tab.evaluate(() => getComputedStyle(document.querySelector('ul[data-menu]')).visibility),
+                         'visible');
+        } finally {
+            release();
+            await context.close();
+            server.close();
+        }
     });
 });
 
