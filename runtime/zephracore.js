@@ -321,11 +321,17 @@
         '.zephra-box.zephra-loading>ul{visibility:hidden}'
     ].join('');
 
-    function ensureBaseStyle(doc) {
-        if (doc.getElementById('zephracore-style')) return;
-        var style = doc.createElement('style');
+    // One style sheet for every box of the page: each change makes the browser look at the
+    // whole document's styles again, so the rules of a box go in with one change.
+    function addStyle(doc, text) {
+        var style = doc.getElementById('zephracore-style');
+        if (style) {
+            if (text) style.appendChild(doc.createTextNode(text));
+            return;
+        }
+        style = doc.createElement('style');
         style.id = 'zephracore-style';
-        style.textContent = BASE_CSS;
+        style.textContent = BASE_CSS + '\n' + text;
         (doc.head || doc.documentElement).appendChild(style);
     }
 
@@ -538,9 +544,8 @@
 
     function buildBox(applet, params, paramCount) {
         var doc = applet.ownerDocument;
-        ensureBaseStyle(doc);
         var box = {doc: doc, classes: new Map(), images: new Set(), itemData: new WeakMap(),
-                   audio: new Map(), queue: [], queued: 0, sheet: null};
+                   audio: new Map(), queue: [], queued: 0};
         var nav = doc.createElement('nav');
         box.nav = nav;
         boxCount++;
@@ -591,8 +596,6 @@
         } catch (e) {
             tops = [];
         }
-        box.sheet = doc.createElement('style');
-        (doc.head || doc.documentElement).appendChild(box.sheet);
         var rules = [];
         for (var t = 0; t < tops.length; t++) {
             if (!hasContent(box, tops[t])) continue;
@@ -615,9 +618,8 @@
     }
 
     function addRules(box, rules) {
-        if (!rules.length) return;
         var text = rules.join('\n').replace(/\.zs/g, '#' + cssId(box.nav.id) + ' .zs');
-        box.sheet.appendChild(box.doc.createTextNode(text + '\n'));
+        addStyle(box.doc, text ? text + '\n' : '');
     }
 
     // Sub menus are built when they first open, or before that while the page is idle: the
