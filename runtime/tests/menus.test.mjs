@@ -322,6 +322,31 @@ describe('behaviour', () => {
         await tab.done();
     });
 
+    it('plays the over and click sounds, quietly when the browser refuses', async () => {
+        const context = await browser.newContext();
+        // Every sound is refused, as a browser does before the visitor has interacted.
+        await context.addInitScript(() => {
+            window.played = [];
+            window.Audio = class {
+                constructor(url) { this.url = url; }
+                play() {
+                    window.played.push(this.url.split('/').pop());
+                    return Promise.reject(new DOMException('not allowed', 'NotAllowedError'));
+                }
+            };
+        });
+        const tab = await context.newPage();
+        const errors = [];
+        tab.on('pageerror', (e) => errors.push(String(e)));
+        await tab.goto(ws.url('three.htm'));
+        await cell(tab, 'Products').hover();
+        await cell(tab, 'Products').click();
+        await tab.waitForTimeout(100);
+        assert.deepEqual(await tab.evaluate(() => window.played), ['tick.wav', 'click.wav']);
+        assert.deepEqual(errors, []);
+        await context.close();
+    });
+
     it('shows the clicked look while an item is pressed', async () => {
         const tab = await open('three.htm');
         const box = await tab.locator('text=Home').boundingBox();

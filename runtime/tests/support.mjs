@@ -48,6 +48,7 @@ export class Workspace {
         for (const image of ['bullet.gif', 'bulletover.gif']) {
             fs.copyFileSync(path.join(sourceDir, 'data', 'sample', image), path.join(this.dir, image));
         }
+        for (const sound of ['tick.wav', 'click.wav']) fs.writeFileSync(this.file(sound), 'RIFF');
     }
 
     run(program, args) {
