@@ -65,7 +65,8 @@
  *   description, else its link.
  *   Top-level menus are always shown. A sub menu opens when the pointer rests on its item,
  *   closes when the pointer has left the item and the sub menu, opens when its item gets the
- *   keyboard focus and toggles on a click or tap of a button; on touch, a first tap on a link
+ *   keyboard focus and on a click or tap of a button (a second tap, or Enter or Space, closes
+ *   it); menus may reach beyond the box, which does not cut them. On touch, a first tap on a link
  *   that opens a sub menu opens it, the second follows the link. Escape closes the innermost open
  *   sub menu and returns the focus to its item; the arrow keys, Home and End move within a menu.
  *   Mouse-over look on hover, focus and while the item's sub menu is open; clicked look while
@@ -74,6 +75,7 @@
  *   bar stand in the box; the menus show once every image has loaded or failed, or after four
  *   seconds at most.
  *
+ * Links, images and sounds resolve against the page, as the web paths of the widget are written.
  * Every text goes into the page through textContent and attributes; links with a scheme other
  * than http, https, mailto, ftp, file or news are not followed.
  */
@@ -481,7 +483,7 @@
             name = data.description.trim() || data.link.trim() || 'Menu item';
             cell.setAttribute('aria-label', name);
         }
-        if (data.description && data.description !== name) cell.title = data.description;
+        if (data.description) cell.title = data.description;
 
         var normal = data.imageNormal && safeUrl(doc, data.imageNormal);
         var over = (data.imageOver && safeUrl(doc, data.imageOver)) || normal;

@@ -9,7 +9,9 @@
 // jquery.smartmenus.min.js), then on DOMContentLoaded the menu is set up (zephracore.js does it
 // itself, SmartMenus is called), layout is forced and a second mark taken. The figure is the
 // time between the marks: loading and running the script up to the first full layout. Pages are
-// loaded alternately, medians of N runs (default 9) are reported, as ratios.
+// loaded alternately; times are medians of N runs (default 15), the ratio is the median of the
+// ratios of the runs taken side by side, and the ratio of the fastest loads of each is given too
+// (on a busy machine the fastest load is the one least disturbed).
 
 import fs from 'node:fs';
 import path from 'node:path';
@@ -18,7 +20,7 @@ import { Workspace, launchBrowser } from '../tests/support.mjs';
 
 const require = createRequire(import.meta.url);
 const runsArg = process.argv.indexOf('--runs');
-const runs = runsArg > 0 ? Number(process.argv[runsArg + 1]) : 9;
+const runs = runsArg > 0 ? Number(process.argv[runsArg + 1]) : 15;
 const sizes = [100, 1000, 10000];
 
 function escapeHtml(text) {
@@ -147,7 +149,11 @@ try {
             throw new Error(`tree of ${size}: SmartMenus has ${check} links, zephracore.js ${shown}, ` +
                             `the block ${lists.items} items`);
         }
-        rows.push({ size: lists.items, zephra: median(times.zephra), smart: median(times.smart) });
+        // Loads taken side by side share the machine's load of the moment: the ratio is the
+        // median of the ratios of each pair.
+        const ratios = times.zephra.map((t, i) => t / times.smart[i]);
+        rows.push({ size: lists.items, zephra: median(times.zephra), smart: median(times.smart),
+                    ratio: median(ratios), best: Math.min(...times.zephra) / Math.min(...times.smart) });
     }
 } finally {
     await browser.close();
@@ -156,14 +162,14 @@ try {
 
 const base = rows[0];
 const fmt = (n, digits = 2) => n.toFixed(digits);
-console.log(`\nStart-up to first full layout, Chromium ${'headless'}, medians of ${runs} loads\n`);
-console.log('| Items | zephracore.js | SmartMenus + jQuery | Ratio | zephracore.js per item | ' +
-            'Per item vs 10^2 | SmartMenus per item |');
-console.log('|--:|--:|--:|--:|--:|--:|--:|');
+console.log(`\nStart-up to first full layout, headless Chromium, medians of ${runs} loads\n`);
+console.log('| Items | zephracore.js | SmartMenus + jQuery | Ratio (target 0.5 at 10^3) | Ratio of the best loads | ' +
+            'zephracore.js per item | Per item vs 10^2 | SmartMenus per item |');
+console.log('|--:|--:|--:|--:|--:|--:|--:|--:|');
 for (const row of rows) {
     const perItem = (row.zephra * 1000) / row.size;
     const basePerItem = (base.zephra * 1000) / base.size;
     console.log(`| ${row.size.toLocaleString('en')} | ${fmt(row.zephra)} ms | ${fmt(row.smart)} ms | ` +
-                `${fmt(row.zephra / row.smart)} | ${fmt(perItem, 1)} µs | ${fmt(perItem / basePerItem)} | ` +
+                `${fmt(row.ratio)} | ${fmt(row.best)} | ${fmt(perItem, 1)} µs | ${fmt(perItem / basePerItem)} | ` +
                 `${fmt((row.smart * 1000) / row.size, 1)} µs |`);
 }
