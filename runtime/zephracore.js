@@ -82,6 +82,9 @@
 (function () {
     'use strict';
 
+    // A page that loads the script twice (two widgets, each with its line) runs it once.
+    if (typeof window.zephraInit === 'function') return;
+
     var CLASS_FILE = 'zephracore.class';
     var COMMA = '~@^`';
     var LINE_BREAK = '|_#`';
@@ -94,6 +97,7 @@
     var SAFE_SCHEMES = /^(https?|mailto|ftp|file|news):$/i;
 
     var boxCount = 0;
+    var idCount = 0;
     var styleCount = 0;
 
     // ---- Reading values ------------------------------------------------------------------
@@ -551,7 +555,14 @@
         var nav = doc.createElement('nav');
         box.nav = nav;
         boxCount++;
-        nav.id = applet.id || 'zephra-box-' + boxCount;
+        var id = applet.id;
+        var holder = id ? doc.getElementById(id) : null;
+        if (!id || (holder && holder !== applet)) {
+            do {
+                id = 'zephra-box-' + (++idCount);
+            } while (doc.getElementById(id));
+        }
+        nav.id = id;
         nav.className = 'zephra-box' + (applet.className ? ' ' + applet.className : '');
         var label = applet.getAttribute('alt') || applet.getAttribute('title') ||
             applet.getAttribute('name') || (boxCount > 1 ? 'Menu ' + boxCount : 'Menu');

@@ -415,6 +415,16 @@ describe('damaged blocks', () => {
         await tab.done();
     });
 
+    it('runs once on a page that loads the script twice', async () => {
+        ws.write('twice.htm', page('Twice', `${blocks.example}\n${blocks.three}`)
+            .replace('</body>', '<script src="zephracore.js" defer></script>\n</body>'));
+        const tab = await open('twice.htm');
+        const found = await tab.evaluate(() => [...document.querySelectorAll('nav.zephra-box')]
+            .map((nav) => [nav.id, nav.getAttribute('aria-label'), nav.querySelectorAll('.zc').length]));
+        assert.deepEqual(found, [['zephra-box-1', 'Menu', 3], ['zephra-box-2', 'Menu 2', 11]]);
+        await tab.done();
+    });
+
     it('turns blocks added later into menus on request', async () => {
         const tab = await open('example.htm');
         const made = await tab.evaluate((block) => {
