@@ -68,7 +68,8 @@
  *   keyboard focus and on a click or tap of a button (a second tap, or Enter or Space, closes
  *   it); menus may reach beyond the box, which does not cut them. On touch, a first tap on a link
  *   that opens a sub menu opens it, the second follows the link. Escape closes the innermost open
- *   sub menu and returns the focus to its item; the arrow keys, Home and End move within a menu.
+ *   sub menu and returns the focus to its item (menus the pointer opened close with Escape
+ *   wherever the focus is); the arrow keys, Home and End move within a menu.
  *   Mouse-over look on hover, focus and while the item's sub menu is open; clicked look while
  *   pressed. Sounds fail quietly where the browser does not allow them yet.
  *   While item or background images load, the loading message and (when asked for) a progress
@@ -97,6 +98,7 @@
     var SAFE_SCHEMES = /^(https?|mailto|ftp|file|news):$/i;
 
     var boxCount = 0;
+    var boxes = [];
     var idCount = 0;
     var styleCount = 0;
 
@@ -999,6 +1001,16 @@
         if (box.backgroundSound) {
             play(box, box.backgroundSound);
         }
+        if (!boxes.length) {
+            // Menus that the pointer opened close with Escape wherever the focus is.
+            box.doc.addEventListener('keydown', function (e) {
+                if (e.key !== 'Escape' && e.key !== 'Esc') return;
+                for (var i = 0; i < boxes.length; i++) {
+                    if (!boxes[i].nav.contains(e.target)) closeAll(boxes[i]);
+                }
+            });
+        }
+        boxes.push(box);
     }
 
     // ---- Entry points --------------------------------------------------------------------

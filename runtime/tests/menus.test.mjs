@@ -241,6 +241,11 @@ describe('behaviour', () => {
         await tab.hover('text=Widgets'); // over the gap and into the sub menu: stays open
         await tab.waitForTimeout(600);
         assert.equal(await sub(tab, 1), true);
+        await tab.keyboard.press('Escape'); // dismissed without moving the pointer
+        assert.equal(await sub(tab, 1), false);
+        await tab.mouse.move(100, 600);
+        await cell(tab, 'Products').hover();
+        await tab.waitForFunction(() => !document.querySelector('ul[data-menu="1"]').hidden);
         await tab.mouse.move(800, 600);
         await tab.waitForFunction(() => document.querySelector('ul[data-menu="1"]').hidden);
         assert.equal(await tab.getAttribute('button:has-text("Products")', 'aria-expanded'), 'false');
