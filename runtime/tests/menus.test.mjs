@@ -490,18 +490,19 @@ describe('loading', () => {
     });
 });
 
-describe('accessibility', () => {
-    const axe = axeSource();
-    async function violations(tab) {
-        await tab.addScriptTag({ content: axe });
-        return tab.evaluate(async () => {
-            const result = await window.axe.run(document, {
-                runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa'] },
-                rules: { 'color-contrast': { enabled: false } },
-            });
-            return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+// axe-core's WCAG 2.0 and 2.1 A and AA rules; colour contrast is the author's choice.
+async function violations(tab) {
+    await tab.addScriptTag({ content: axeSource() });
+    return tab.evaluate(async () => {
+        const result = await window.axe.run(document, {
+            runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa'] },
+            rules: { 'color-contrast': { enabled: false } },
         });
-    }
+        return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+    });
+}
+
+describe('accessibility', () => {
 
     for (const name of ['example', 'three']) {
         it(`axe-core finds no violation in ${name}, closed and open`, async () => {
@@ -536,6 +537,7 @@ describe('sample page and screenshots', () => {
         const images = await tab.evaluate(() => [...document.querySelectorAll('nav img')]
             .filter((i) => i.complete && i.naturalWidth > 0).length);
         assert.ok(images > 0, 'the bullet images load');
+        assert.deepEqual(await violations(tab), []);
         await context.close();
     });
 
