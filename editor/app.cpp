@@ -62,6 +62,15 @@ bool CBrimbleToolApp::InitInstance(const QStringList& arguments) {
     m_bComInitialized = true;
     LoadBrowserChoice();
 
+    // A file named on the command line is taken from where the program was started.
+    QString file;
+    for (const QString& argument : arguments) {
+        if (!argument.startsWith(QLatin1Char('-'))) {
+            file = QFileInfo(argument).absoluteFilePath();
+            break;
+        }
+    }
+
     // The open and save dialogs start in "My Widget"; without one they start where we are.
     QDir::setCurrent(WidgetFolder());
     LoadRecentFileList();
@@ -70,16 +79,8 @@ bool CBrimbleToolApp::InitInstance(const QStringList& arguments) {
     m_pMainFrame = std::make_unique<CMainFrame>(*this, *m_pDocument);
     const int show = m_pMainFrame->RestorePlacement();
 
-    QString file;
-    for (const QString& argument : arguments) {
-        if (!argument.startsWith(QLatin1Char('-')) || argument == QLatin1String("-")) {
-            file = argument;
-            break;
-        }
-    }
     const bool started = file.isEmpty() ? m_pDocument->FileNew()
-                                        : m_pDocument->OpenDocumentFile(
-                                              QFileInfo(file).absoluteFilePath());
+                                        : m_pDocument->OpenDocumentFile(file);
     if (!started)
         return false;
 
