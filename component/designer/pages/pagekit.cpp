@@ -1,0 +1,52 @@
+#include "component/designer/pages/pagekit.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+
+namespace pagekit {
+
+void Name(QWidget* widget, int id) { widget->setObjectName(QString::number(id)); }
+
+QLineEdit* Edit(QWidget* parent, int id, bool digitsOnly) {
+    auto* edit = new QLineEdit(parent);
+    Name(edit, id);
+    if (digitsOnly)
+        edit->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+    return edit;
+}
+
+QComboBox* List(QWidget* parent, int id, const QStringList& choices) {
+    auto* combo = new QComboBox(parent);
+    Name(combo, id);
+    combo->addItems(choices);
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    return combo;
+}
+
+QPushButton* Button(QWidget* parent, int id, const QString& text) {
+    auto* button = new QPushButton(text, parent);
+    Name(button, id);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QRadioButton* Radio(QWidget* parent, int id, const QString& text) {
+    auto* radio = new QRadioButton(text, parent);
+    Name(radio, id);
+    return radio;
+}
+
+QLabel* Label(QWidget* parent, const QString& text, QWidget* buddy) {
+    auto* label = new QLabel(text, parent);
+    if (buddy != nullptr)
+        label->setBuddy(buddy);
+    return label;
+}
+
+} // namespace pagekit
