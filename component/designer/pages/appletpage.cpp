@@ -132,6 +132,7 @@ CDlgAppletParam::CDlgAppletParam(CZephra& owner, IDesignerTree* tree, QWidget* p
     page->addWidget(background);
     page->addStretch(1);
 
+    Compact(this);
     // The class file's local path is shown, never stored.
     m_pWebPath->setText(QString::fromStdString(Owner().Applet().m_strClassFolder) +
                         QString::fromLatin1(kClassFileName));

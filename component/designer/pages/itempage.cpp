@@ -80,6 +80,7 @@ CDlgItem::CDlgItem(CZephra& owner, IDesignerTree* tree, QWidget* parent)
     page->addLayout(files);
     page->addStretch(1);
 
+    Compact(this);
     m_pLabel->installEventFilter(this);
     connect(image, &QPushButton::clicked, this, [this] { OnImage(); });
     connect(audio, &QPushButton::clicked, this, [this] { OnAudio(); });

@@ -1,6 +1,8 @@
 #include "component/designer/pages/pagekit.h"
 
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -25,7 +27,7 @@ QComboBox* List(QWidget* parent, int id, const QStringList& choices) {
     auto* combo = new QComboBox(parent);
     Name(combo, id);
     combo->addItems(choices);
-    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     return combo;
 }
 
@@ -47,6 +49,20 @@ QLabel* Label(QWidget* parent, const QString& text, QWidget* buddy) {
     if (buddy != nullptr)
         label->setBuddy(buddy);
     return label;
+}
+
+void Compact(QWidget* page) {
+    const QList<QLayout*> layouts = page->findChildren<QLayout*>();
+    for (QLayout* layout : layouts) {
+        if (layout->spacing() != 0)
+            layout->setSpacing(4);
+        if (layout->parent() != layout->parentWidget())
+            continue; // nested layouts take no margins of their own
+        if (layout->parentWidget() == page)
+            layout->setContentsMargins(6, 6, 6, 6);
+        else if (qobject_cast<QGroupBox*>(layout->parentWidget()) != nullptr)
+            layout->setContentsMargins(6, 2, 6, 4);
+    }
 }
 
 } // namespace pagekit

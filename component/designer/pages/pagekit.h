@@ -25,5 +25,8 @@ QRadioButton* Radio(QWidget* parent, int id, const QString& text);
 QLabel* Label(QWidget* parent, const QString& text, QWidget* buddy = nullptr);
 // Sets objectName to the decimal id.
 void Name(QWidget* widget, int id);
+// Tightens the spacing and margins of every layout of page, so the pages fit the designer's
+// pane as the dialog templates do.
+void Compact(QWidget* page);
 
 } // namespace pagekit

@@ -112,6 +112,7 @@ CDlgItemState::CDlgItemState(int dialogId, ItemStateStyle CZephraBody::*style, b
     page->addWidget(border);
     page->addStretch(1);
 
+    Compact(this);
     connect(m_pColor, &CColorButton::clicked, this, [this] { OnColor(); });
     connect(font, &QPushButton::clicked, this, [this] { OnFont(); });
 }

@@ -172,6 +172,7 @@ CDlgMenuStyle::CDlgMenuStyle(CZephra& owner, IDesignerTree* tree, QWidget* paren
     page->addWidget(display);
     page->addStretch(1);
 
+    Compact(this);
     connect(m_pColor, &CColorButton::clicked, this, [this] { OnColor(); });
 }
 

@@ -18,7 +18,7 @@ CUpDownButtons::CUpDownButtons(QWidget* parent)
         button->setArrowType(button == m_pUp ? Qt::UpArrow : Qt::DownArrow);
         button->setAutoRepeat(true);
         button->setFocusPolicy(Qt::NoFocus);
-        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
         button->setFixedWidth(16);
         layout->addWidget(button);
     }
@@ -31,8 +31,11 @@ void CUpDownButtons::SetBuddy(QLineEdit* buddy) {
     if (m_pBuddy)
         m_pBuddy->removeEventFilter(this);
     m_pBuddy = buddy;
-    if (m_pBuddy)
+    if (m_pBuddy) {
         m_pBuddy->installEventFilter(this);
+        // The arrows share the height of the box beside them.
+        setFixedHeight(m_pBuddy->sizeHint().height());
+    }
 }
 
 void CUpDownButtons::SetRange(int32_t min, int32_t max) {
