@@ -60,13 +60,11 @@ bool CDesignerSheet::KillActive() {
 
 void CDesignerSheet::AddPage(CDesignerPage* page, const QString& label) {
     // The first page becomes current without a set-active: the designer runs that step when it
-    // shows the sheet for a node.
+    // shows the sheet for a node. Until then no page has anything to store.
     const bool wasReverting = m_bReverting;
     m_bReverting = true;
     addTab(page, label);
     m_bReverting = wasReverting;
-    if (m_pActive == nullptr)
-        m_pActive = ActivePage();
 }
 
 void CDesignerSheet::OnCurrentChanged(int /*index*/) {

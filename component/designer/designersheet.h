@@ -8,7 +8,8 @@
 // The designer calls them on the sheet's active page (SetActive / KillActive) when the
 // selection arrives at or leaves a node and on OK; it never holds a selection move or OK back.
 // Inside a sheet a change of tab runs the leaving page's kill-active first and stays on that
-// page when it fails, then the new page's set-active.
+// page (with the failing control focused) when it fails, then the new page's set-active. A page
+// whose set-active never ran stores nothing when it is left.
 //
 // The item sheet's pages work on the owner's current item and current menu (CZephra::
 // CurrentItem / CurrentMenu), which the designer sets when an item node is selected: the item
@@ -75,7 +76,9 @@ class CDesignerSheet : public QTabWidget {
 public:
     CDesignerSheet(CZephra& owner, IDesignerTree* tree, QWidget* parent = nullptr);
 
-    // The protocol steps of the active page; a sheet without pages does nothing (true).
+    // The protocol steps of the active page; a sheet without pages does nothing (true). The
+    // designer runs SetActive each time it shows the sheet for a node and KillActive before the
+    // selection leaves it and on OK, ignoring the answer.
     void SetActive();
     bool KillActive();
     // Adds a page (ownership passes to the sheet) under its tab label.

@@ -4,6 +4,7 @@
 #include "sheetfixture.h"
 #include "tests/support/treebuild.h"
 
+#include "component/designer/controls/colorbutton.h"
 #include "component/designer/dialogs/webpathfiledialog.h"
 
 #include <QTemporaryDir>
@@ -185,6 +186,41 @@ TEST_F(FilesDialogTest, ChosenImagesReachTheWebMarkup) {
     RunDialog(1028, [](QDialog* dialog) { Control<QAbstractButton>(dialog, 1033)->click(); });
     const std::string web = Zephra().GetHTMLBody(1);
     EXPECT_NE(web.find("Home,,pics/home.gif,"), std::string::npos) << web;
+}
+
+} // namespace
+
+namespace {
+
+// The colour fills the button 5 pixels inside; the edge is white top-left and black
+// bottom-right, black all round while pressed; a disabled button paints nothing.
+TEST(ColorButtonTest, PaintsItsColourAndEdges) {
+    CColorButton button;
+    button.resize(40, 24);
+    button.SetColor(0x00FF8000); // red 0, green 128, blue 255
+    const QColor blue(0, 128, 255);
+    const struct {
+        bool enabled, pressed;
+        QColor centre, topLeft, bottomRight;
+    } cases[] = {
+        {true, false, blue, Qt::white, Qt::black},
+        {true, true, blue, Qt::black, Qt::black},
+    };
+    for (const auto& c : cases) {
+        button.setEnabled(c.enabled);
+        button.setDown(c.pressed);
+        const QImage image = button.grab().toImage();
+        EXPECT_EQ(QColor(image.pixel(20, 12)), c.centre);
+        EXPECT_EQ(QColor(image.pixel(0, 0)), c.topLeft);
+        EXPECT_EQ(QColor(image.pixel(39, 23)), c.bottomRight);
+        EXPECT_NE(QColor(image.pixel(3, 12)), blue); // outside the colour's rectangle
+    }
+    button.setDown(false);
+    button.setEnabled(false);
+    const QImage disabled = button.grab().toImage();
+    EXPECT_NE(QColor(disabled.pixel(20, 12)), blue);
+    EXPECT_NE(QColor(disabled.pixel(39, 23)), QColor(Qt::black));
+    EXPECT_EQ(CColorButton::FromQColor(CColorButton::ToQColor(0x123456)), 0x123456);
 }
 
 } // namespace

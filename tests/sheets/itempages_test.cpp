@@ -69,6 +69,13 @@ TEST_F(ItemPagesTest, LabelBoxRenamesTheNodeWhenItLosesTheFocus) {
     QApplication::sendEvent(Control<QPlainTextEdit>(page, 1037), &out);
     EXPECT_EQ(m_pItem->m_strLabel, "Renamed");
     EXPECT_EQ(m_tree.m_strText, QStringLiteral("Renamed"));
+
+    // Between two selections the current item may already be out of the tree: it is left alone.
+    CZephraItem loose("Loose");
+    Zephra().SetCurrentItem(&loose);
+    QApplication::sendEvent(Control<QPlainTextEdit>(page, 1037), &out);
+    EXPECT_EQ(loose.m_strLabel, "Loose");
+    EXPECT_EQ(m_tree.m_nRenames, 1);
 }
 
 TEST_F(ItemPagesTest, MultiLineLabelRoundTripsThroughPageStoredFormAndMarkup) {

@@ -35,8 +35,10 @@ TEST_F(ProtocolTest, FailingCheckHoldsTheTabAndStoresWhatWasReadBeforeIt) {
     Control<QLineEdit>(style, 1009)->setText(QStringLiteral("7"));
     Control<QLineEdit>(style, 1029)->setText(QStringLiteral("9"));
 
+    QApplication::setActiveWindow(m_pWindow.get());
     ItemTab(QStringLiteral("Normal"));
     EXPECT_EQ(m_pItemSheet->currentWidget(), style);
+    EXPECT_TRUE(Control<QLineEdit>(style, 1008)->hasFocus());
     EXPECT_EQ(m_answerer.m_messages, QStringList{QStringLiteral("Please enter an integer.")});
     EXPECT_EQ(m_pMenu->m_nItemWidth, 99);
     EXPECT_EQ(m_pMenu->m_nX, 40);

@@ -35,7 +35,6 @@ CDlgItem::CDlgItem(CZephra& owner, IDesignerTree* tree, QWidget* parent)
     Name(m_pLabel, 1037);
     m_pLabel->setTabChangesFocus(true);
     m_pLabel->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_pLabel->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_pLabel->setFixedHeight(m_pLabel->fontMetrics().lineSpacing() * 3 + 12);
     m_pDescription = Edit(this, 1024);
     m_pLink = Edit(this, 1039);
@@ -132,7 +131,10 @@ void CDlgItem::StoreLabel() {
 }
 
 bool CDlgItem::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_pLabel && event->type() == QEvent::FocusOut)
+    // Focus can leave the box while the designer is between two selections; only an item that
+    // is still in the tree takes the label.
+    if (watched == m_pLabel && event->type() == QEvent::FocusOut &&
+        FindHoldingMenu(Owner().Applet(), Owner().CurrentItem()) != nullptr)
         StoreLabel();
     return CDesignerPage::eventFilter(watched, event);
 }
