@@ -20,8 +20,7 @@ CDesignerPage::CDesignerPage(CZephra& owner, IDesignerTree* tree, QWidget* paren
 bool CDesignerPage::event(QEvent* event) {
     // F1 belongs to the page even where a window-wide shortcut wants it, so the help opened is
     // the page's own; the edits pass it on to us unhandled.
-    if (event->type() == QEvent::ShortcutOverride &&
-        IsHelpKey(static_cast<QKeyEvent*>(event))) {
+    if (event->type() == QEvent::ShortcutOverride && IsHelpKey(static_cast<QKeyEvent*>(event))) {
         event->accept();
         return true;
     }
@@ -104,7 +103,9 @@ QSize CDesignerSheet::DialogUnits(const QFont& font, int cx, int cy) {
     return QSize((cx * baseX + 2) / 4, (cy * baseY + 4) / 8);
 }
 
-QSize CDesignerSheet::PaneSize(const QFont& font) { return DialogUnits(font, 221, 240); }
+QSize CDesignerSheet::PaneSize(const QFont& font) {
+    return DialogUnits(font, 221, 240);
+}
 
 CZephraBody* FindHoldingMenu(const CAppletParameters& applet, const CZephraItem* item) {
     if (item == nullptr)

@@ -1,14 +1,13 @@
 // The Applet Parameters page over the live applet record: the exchange of every box, the checks
 // of the number boxes, the "..." buttons, Auto-Calculate Size and the markup that follows.
 
+#include "component/designer/controls/colorbutton.h"
 #include "sheetfixture.h"
 #include "tests/support/treebuild.h"
 
 #include <QCheckBox>
 #include <QFocusEvent>
 #include <QRadioButton>
-
-#include "component/designer/controls/colorbutton.h"
 
 using namespace sheettest;
 
@@ -159,8 +158,8 @@ TEST_F(AppletPageTest, AutoCalculateSizeExamples) {
         int32_t width, height;
     } cases[] = {
         {"one default menu", [](AppletPageTest& t) { t.DefaultMenu(3); }, 84, 74},
-        {"filled without border",
-         [](AppletPageTest& t) { t.DefaultMenu(3)->m_nBackStyle = 2; }, 85, 75},
+        {"filled without border", [](AppletPageTest& t) { t.DefaultMenu(3)->m_nBackStyle = 2; }, 85,
+         75},
         {"no menus", [](AppletPageTest&) {}, 4, 4},
         {"only an empty menu", [](AppletPageTest& t) { t.DefaultMenu(0); }, 4, 4},
         {"hidden menu",
@@ -226,8 +225,8 @@ TEST_F(AppletPageTest, AutoCalculateSizeStopsAtABoxThatFailsItsCheck) {
 }
 
 TEST_F(AppletPageTest, BrowseButtonsTakeTheWebPathAtOnceAndThePathAtKillActive) {
-    m_answerer.m_files.push_back(FileAnswer(QStringLiteral("/srv/art/back.gif"),
-                                            QStringLiteral("images\\art")));
+    m_answerer.m_files.push_back(
+        FileAnswer(QStringLiteral("/srv/art/back.gif"), QStringLiteral("images\\art")));
     Control<QAbstractButton>(m_pPage, 1010)->click();
     EXPECT_EQ(Applet().m_strImageWeb, "images/art/");
     EXPECT_EQ(Applet().m_strImage, "");

@@ -1,11 +1,10 @@
 // The Image and Audio dialogs of the General page applied to one item, its menu and all items;
 // the web-path file picker's normalisation and filters.
 
-#include "sheetfixture.h"
-#include "tests/support/treebuild.h"
-
 #include "component/designer/controls/colorbutton.h"
 #include "component/designer/dialogs/webpathfiledialog.h"
+#include "sheetfixture.h"
+#include "tests/support/treebuild.h"
 
 #include <QTemporaryDir>
 

@@ -1,6 +1,7 @@
 // The item sheet's pages over the live model: the General page on the current item, the Style
 // and state pages on the menu that holds it, the Font dialog, and the markup that follows.
 
+#include "component/designer/controls/colorbutton.h"
 #include "sheetfixture.h"
 #include "tests/support/treebuild.h"
 
@@ -8,8 +9,6 @@
 #include <QKeyEvent>
 #include <QRadioButton>
 #include <QTemporaryDir>
-
-#include "component/designer/controls/colorbutton.h"
 
 using namespace sheettest;
 
@@ -58,7 +57,8 @@ TEST_F(ItemPagesTest, GeneralPageExchangesTheItemsTexts) {
     EXPECT_EQ(Control<QComboBox>(page, 1022)->currentText(), QString());
 
     const std::string body = Zephra().GetHTMLBody(0);
-    EXPECT_NE(body.find("Start,The start page,,,,,,_blank,index.html?a=1~@^`b=2"), std::string::npos)
+    EXPECT_NE(body.find("Start,The start page,,,,,,_blank,index.html?a=1~@^`b=2"),
+              std::string::npos)
         << body;
 }
 
@@ -131,8 +131,8 @@ TEST_F(ItemPagesTest, StylePageExchangesTheCurrentMenu) {
     for (const auto& row : rows)
         Control<QLineEdit>(page, row.id)->setText(QString::fromUtf8(row.typed));
     Control<QComboBox>(page, 1064)->setCurrentIndex(3);
-    Control<QAbstractButton>(page, 1012)->click();  // Horizontal
-    Control<QAbstractButton>(page, 1054)->click();  // upper left
+    Control<QAbstractButton>(page, 1012)->click(); // Horizontal
+    Control<QAbstractButton>(page, 1054)->click(); // upper left
     m_answerer.m_colors.push_back(QColor(255, 128, 0));
     Control<QAbstractButton>(page, 1002)->click();
 
@@ -155,6 +155,21 @@ TEST_F(ItemPagesTest, StylePageExchangesTheCurrentMenu) {
         m_pItemSheet->KillActive();
         EXPECT_EQ(m_pMenu->m_nCorner, value);
     }
+}
+
+// Codes only a damaged file can hold select no list entry or radio button; leaving the page
+// keeps them instead of storing a made-up value.
+TEST_F(ItemPagesTest, CodesOutsideTheChoicesSurviveAVisit) {
+    m_pMenu->m_nCorner = 7;
+    m_pMenu->m_nBackStyle = 9;
+    m_pMenu->m_styleOver.nBackground = 12;
+    for (const char* tab : {"Style", "Mouse Over"}) {
+        ItemTab(QString::fromLatin1(tab));
+        EXPECT_TRUE(m_pItemSheet->KillActive()) << tab;
+    }
+    EXPECT_EQ(m_pMenu->m_nCorner, 7);
+    EXPECT_EQ(m_pMenu->m_nBackStyle, 9);
+    EXPECT_EQ(m_pMenu->m_styleOver.nBackground, 12);
 }
 
 // One table for the three state pages: each edits its own style of the current menu.
@@ -207,8 +222,8 @@ TEST_F(ItemPagesTest, StatePageShowsTheSelectedItemsMenu) {
 
 TEST_F(ItemPagesTest, OffsetThatIsNoIntegerKeepsItAndLaterBoxes) {
     QWidget* page = ItemTab(QStringLiteral("Clicked"));
-    Control<QAbstractButton>(page, 1012)->click();          // Raised, read first
-    Control<QComboBox>(page, 1072)->setCurrentIndex(1);     // image align, read before
+    Control<QAbstractButton>(page, 1012)->click();      // Raised, read first
+    Control<QComboBox>(page, 1072)->setCurrentIndex(1); // image align, read before
     Control<QLineEdit>(page, 1022)->setText(QStringLiteral("1.5"));
     Control<QLineEdit>(page, 1021)->setText(QStringLiteral("33"));
     Control<QComboBox>(page, 1045)->setCurrentIndex(4);

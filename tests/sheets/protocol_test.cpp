@@ -44,8 +44,7 @@ TEST_F(ProtocolTest, FailingCheckHoldsTheTabAndStoresWhatWasReadBeforeIt) {
     EXPECT_EQ(m_pMenu->m_nX, 40);
     EXPECT_EQ(m_pMenu->m_nY, 15);
     EXPECT_EQ(m_pMenu->m_nItemGap, 5);
-    EXPECT_EQ(static_cast<CDesignerPage*>(style)->FailedControl(),
-              Control<QLineEdit>(style, 1008));
+    EXPECT_EQ(static_cast<CDesignerPage*>(style)->FailedControl(), Control<QLineEdit>(style, 1008));
 
     Control<QLineEdit>(style, 1008)->setText(QStringLiteral("-12"));
     QWidget* normal = ItemTab(QStringLiteral("Normal"));
@@ -59,7 +58,7 @@ TEST_F(ProtocolTest, FailingCheckHoldsTheTabAndStoresWhatWasReadBeforeIt) {
 TEST_F(ProtocolTest, DesignerKillActiveReportsTheCheckButStoresAllTheSame) {
     SelectItem(m_pFirst);
     QWidget* style = ItemTab(QStringLiteral("Style"));
-    Control<QLineEdit>(style, 1028)->setText(QString()); // item height: no integer
+    Control<QLineEdit>(style, 1028)->setText(QString());           // item height: no integer
     Control<QLineEdit>(style, 1030)->setText(QStringLiteral("3")); // border, read before it
     EXPECT_FALSE(m_pItemSheet->KillActive());
     EXPECT_EQ(m_pMenu->m_nBorderWidth, 3);

@@ -79,8 +79,7 @@ inline QVariantMap FileAnswer(const QString& path, const QString& webPath) {
 }
 
 // A control of a page or dialog by its design id.
-template <typename T = QWidget>
-T* Control(QWidget* parent, int id) {
+template <typename T = QWidget> T* Control(QWidget* parent, int id) {
     T* control = parent->findChild<T*>(QString::number(id));
     EXPECT_NE(control, nullptr) << "no control " << id;
     return control;

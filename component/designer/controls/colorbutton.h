@@ -10,7 +10,6 @@
 
 #include <QAbstractButton>
 #include <QColor>
-
 #include <cstdint>
 
 class CColorButton : public QAbstractButton {

@@ -10,10 +10,10 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
-#include <QLabel>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -26,8 +26,9 @@ CDlgFont::CDlgFont(QWidget* parent) : QDialog(parent) {
     setObjectName(QString::number(IDD));
     setWindowTitle(QStringLiteral("Font"));
 
-    m_pFont = List(this, 1033, {QStringLiteral("TimesRoman"), QStringLiteral("Helvetica"),
-                                QStringLiteral("Courier")});
+    m_pFont = List(
+        this, 1033,
+        {QStringLiteral("TimesRoman"), QStringLiteral("Helvetica"), QStringLiteral("Courier")});
     m_pColor = new CColorButton(this);
     Name(m_pColor, 1015);
     m_pSize = Edit(this, 1072, true);
@@ -90,7 +91,9 @@ bool CDlgFont::UpdateData(bool save) {
     return dx.Ok();
 }
 
-void CDlgFont::ShowValues() { UpdateData(false); }
+void CDlgFont::ShowValues() {
+    UpdateData(false);
+}
 
 void CDlgFont::showEvent(QShowEvent* event) {
     if (!event->spontaneous())

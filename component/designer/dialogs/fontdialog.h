@@ -5,7 +5,6 @@
 // a size that is no integer keeps the dialog open with "Please enter an integer.".
 
 #include <QDialog>
-
 #include <cstdint>
 
 class CColorButton;

@@ -6,13 +6,13 @@
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
-#include <QLabel>
 #include <QGroupBox>
 #include <QKeyEvent>
-#include <QShowEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 using namespace pagekit;
@@ -83,9 +83,9 @@ void CDlgItemFiles::ReadValues() {
 
 void CDlgItemFiles::OnBrowse(size_t row) {
     ReadValues();
-    const auto choice = CWebPathFileDialog::Choose(this, m_strFilter,
-                                                   QString::fromStdString(m_rows[row].path),
-                                                   QString::fromStdString(m_rows[row].webPath));
+    const auto choice =
+        CWebPathFileDialog::Choose(this, m_strFilter, QString::fromStdString(m_rows[row].path),
+                                   QString::fromStdString(m_rows[row].webPath));
     if (!choice)
         return;
     m_rows[row].path = choice->path.toStdString();

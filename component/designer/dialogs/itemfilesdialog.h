@@ -9,7 +9,6 @@
 // ApplyItemImages / ApplyItemAudio in pages/itempage.h).
 
 #include <QDialog>
-
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -32,7 +32,9 @@ CWebPathFileDialog::CWebPathFileDialog(QWidget* parent, const QString& filter,
     }
 }
 
-QString CWebPathFileDialog::WebPathText() const { return m_pWebPath->text(); }
+QString CWebPathFileDialog::WebPathText() const {
+    return m_pWebPath->text();
+}
 
 QString CWebPathFileDialog::NormalizeWebPath(const QString& text) {
     QString web = text.trimmed();
@@ -71,7 +73,8 @@ std::optional<CWebPathChoice> CWebPathFileDialog::Choose(QWidget* parent, const 
         const QString path = map.value(QStringLiteral("path")).toString();
         if (path.isEmpty())
             return std::nullopt;
-        return CWebPathChoice{path, NormalizeWebPath(map.value(QStringLiteral("webPath")).toString())};
+        return CWebPathChoice{path,
+                              NormalizeWebPath(map.value(QStringLiteral("webPath")).toString())};
     }
     CWebPathFileDialog dialog(parent, filter, initialFile, initialWebPath);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

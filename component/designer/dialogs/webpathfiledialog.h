@@ -9,7 +9,6 @@
 
 #include <QFileDialog>
 #include <QString>
-
 #include <optional>
 
 class QLineEdit;

@@ -12,9 +12,9 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
-#include <QLabel>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -26,7 +26,8 @@ namespace {
 
 constexpr int32_t kMinSize = 0;
 constexpr int32_t kMaxSize = 5000;
-const QString kImageFilter = QStringLiteral("Image Files(*.GIF,*.JPG.*.JPEG) | *.gif;*.jpg;*.jpeg ||");
+const QString kImageFilter =
+    QStringLiteral("Image Files(*.GIF,*.JPG.*.JPEG) | *.gif;*.jpg;*.jpeg ||");
 const QString kAudioFilter = QStringLiteral("Audio Files(*.au) | *.au");
 const QString kClassFilter = QStringLiteral("Java Class(*.Class) | *.Class");
 const char* const kClassFileName = "zephracore.class";
@@ -38,8 +39,8 @@ CDlgAppletParam::CDlgAppletParam(CZephra& owner, IDesignerTree* tree, QWidget* p
     setObjectName(QString::number(IDD));
 
     m_pName = Edit(this, 1000);
-    m_pAlign = List(this, 1001, {QStringLiteral("Center"), QStringLiteral("Left"),
-                                 QStringLiteral("Right")});
+    m_pAlign = List(this, 1001,
+                    {QStringLiteral("Center"), QStringLiteral("Left"), QStringLiteral("Right")});
     auto* top = new QHBoxLayout;
     top->addWidget(Label(this, QStringLiteral("Name:"), m_pName));
     top->addWidget(m_pName, 1);
@@ -236,9 +237,9 @@ void CDlgAppletParam::OnBrowseImage() {
     if (!UpdateData(true))
         return;
     CAppletParameters& applet = Owner().Applet();
-    const auto choice = CWebPathFileDialog::Choose(this, kImageFilter,
-                                                   QString::fromStdString(m_strImage),
-                                                   QString::fromStdString(applet.m_strImageWeb));
+    const auto choice =
+        CWebPathFileDialog::Choose(this, kImageFilter, QString::fromStdString(m_strImage),
+                                   QString::fromStdString(applet.m_strImageWeb));
     if (!choice)
         return;
     m_strImage = choice->path.toStdString();
@@ -250,9 +251,9 @@ void CDlgAppletParam::OnBrowseAudio() {
     if (!UpdateData(true))
         return;
     CAppletParameters& applet = Owner().Applet();
-    const auto choice = CWebPathFileDialog::Choose(this, kAudioFilter,
-                                                   QString::fromStdString(m_strAudio),
-                                                   QString::fromStdString(applet.m_strAudioWeb));
+    const auto choice =
+        CWebPathFileDialog::Choose(this, kAudioFilter, QString::fromStdString(m_strAudio),
+                                   QString::fromStdString(applet.m_strAudioWeb));
     if (!choice)
         return;
     m_strAudio = choice->path.toStdString();
@@ -265,9 +266,8 @@ void CDlgAppletParam::OnBrowseCodebase() {
         return;
     CAppletParameters& applet = Owner().Applet();
     // Only the web folder is taken: the class file always comes from the component's folder.
-    const auto choice =
-        CWebPathFileDialog::Choose(this, kClassFilter, m_pWebPath->text(),
-                                   QString::fromStdString(applet.m_strCodebase));
+    const auto choice = CWebPathFileDialog::Choose(this, kClassFilter, m_pWebPath->text(),
+                                                   QString::fromStdString(applet.m_strCodebase));
     if (!choice)
         return;
     applet.m_strCodebase = choice->webPath.toStdString();

@@ -8,10 +8,11 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-
 #include <limits>
 
-QString IntegerMessage() { return QStringLiteral("Please enter an integer."); }
+QString IntegerMessage() {
+    return QStringLiteral("Please enter an integer.");
+}
 
 QString IntegerRangeMessage(int32_t min, int32_t max) {
     return QStringLiteral("Please enter an integer between %1 and %2.").arg(min).arg(max);

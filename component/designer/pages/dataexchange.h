@@ -9,7 +9,6 @@
 // a number out of range keeps the value as typed (the range is checked after it was taken).
 
 #include <QString>
-
 #include <cstdint>
 #include <string>
 

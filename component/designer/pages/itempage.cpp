@@ -177,8 +177,8 @@ void ApplyItemImages(CAppletParameters& applet, CZephraItem& item, CDlgItemFiles
         break;
     case CDlgItemFiles::kAllItems:
         for (const auto& menu : applet.m_menus)
-            ApplyImages(rows[0].path, rows[0].webPath, rows[1].path, rows[1].webPath,
-                        rows[2].path, rows[2].webPath, menu.get(), true);
+            ApplyImages(rows[0].path, rows[0].webPath, rows[1].path, rows[1].webPath, rows[2].path,
+                        rows[2].webPath, menu.get(), true);
         break;
     default:
         item.m_strImageNormal = rows[0].path;

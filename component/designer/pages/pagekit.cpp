@@ -2,8 +2,8 @@
 
 #include <QComboBox>
 #include <QGroupBox>
-#include <QLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -12,7 +12,9 @@
 
 namespace pagekit {
 
-void Name(QWidget* widget, int id) { widget->setObjectName(QString::number(id)); }
+void Name(QWidget* widget, int id) {
+    widget->setObjectName(QString::number(id));
+}
 
 QLineEdit* Edit(QWidget* parent, int id, bool digitsOnly) {
     auto* edit = new QLineEdit(parent);

@@ -10,9 +10,9 @@
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QLabel>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -61,17 +61,18 @@ CDlgItemState::CDlgItemState(int dialogId, ItemStateStyle CZephraBody::*style, b
           std::tuple{"Image:", m_pImageAlign, m_pImageOffset, imageSpin}}) {
         spin->SetBuddy(edit);
         spin->SetRange(-kOffsetLimit, kOffsetLimit);
-        edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("-000000")) + 12);
+        edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("-000000")) +
+                              12);
         auto* offset = new QHBoxLayout;
         offset->setSpacing(0);
         offset->addWidget(edit);
         offset->addWidget(spin);
         alignGrid->addWidget(Label(align, QString::fromLatin1(text), list), row, 0);
         alignGrid->addWidget(list, row, 1);
-        alignGrid->addWidget(Label(align, QString::fromLatin1(text[0] == 'T' ? "Text Offset:"
-                                                                             : "Image Offset:"),
-                                   edit),
-                             row, 2);
+        alignGrid->addWidget(
+            Label(align, QString::fromLatin1(text[0] == 'T' ? "Text Offset:" : "Image Offset:"),
+                  edit),
+            row, 2);
         alignGrid->addLayout(offset, row, 3);
         ++row;
     }

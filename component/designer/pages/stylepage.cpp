@@ -73,8 +73,8 @@ QPixmap SizePicture(int width, int height) {
             }
         }
     };
-    arrow(QPoint(left, top1 - 5), QPoint(left + cellW - 1, top1 - 5));         // width
-    arrow(QPoint(left - 5, top1), QPoint(left - 5, top1 + cellH - 1));         // height
+    arrow(QPoint(left, top1 - 5), QPoint(left + cellW - 1, top1 - 5));                 // width
+    arrow(QPoint(left - 5, top1), QPoint(left - 5, top1 + cellH - 1));                 // height
     arrow(QPoint(left + cellW + 5, top1 + cellH), QPoint(left + cellW + 5, top2 - 1)); // gap
     painter.drawLine(left + cellW - 2, top2 + cellH / 2, left + cellW + 8, top2 + cellH / 2);
     painter.drawEllipse(QPoint(left + cellW + 10, top2 + cellH / 2), 2, 2); // border
@@ -101,7 +101,8 @@ CDlgMenuStyle::CDlgMenuStyle(CZephra& owner, IDesignerTree* tree, QWidget* paren
                                                            {"Item Gaps:", m_pGaps}};
     int row = 0;
     for (const auto& [text, edit] : sizeRows) {
-        edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 12);
+        edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) +
+                              12);
         sizeGrid->addWidget(Label(size, QString::fromLatin1(text), edit), row, 0);
         sizeGrid->addWidget(edit, row, 1);
         ++row;
@@ -138,7 +139,8 @@ CDlgMenuStyle::CDlgMenuStyle(CZephra& owner, IDesignerTree* tree, QWidget* paren
     // upper right; each button sits in the cell it points to.
     const struct {
         int id, dx, dy, row, column;
-    } corners[] = {{1019, 1, 1, 1, 1}, {1052, -1, 1, 1, 0}, {1054, -1, -1, 0, 0}, {1016, 1, -1, 0, 1}};
+    } corners[] = {
+        {1019, 1, 1, 1, 1}, {1052, -1, 1, 1, 0}, {1054, -1, -1, 0, 0}, {1016, 1, -1, 0, 1}};
     auto* cornerGrid = new QGridLayout;
     cornerGrid->setSpacing(0);
     for (int i = 0; i < 4; ++i) {
@@ -155,12 +157,15 @@ CDlgMenuStyle::CDlgMenuStyle(CZephra& owner, IDesignerTree* tree, QWidget* paren
     m_pX = Edit(display, 1008);
     m_pY = Edit(display, 1009);
     auto* coordinates = new QGridLayout;
-    coordinates->addWidget(Label(display, QStringLiteral("The Corner's X-coordinate:"), m_pX), 0, 0);
+    coordinates->addWidget(Label(display, QStringLiteral("The Corner's X-coordinate:"), m_pX), 0,
+                           0);
     coordinates->addWidget(m_pX, 0, 1);
-    coordinates->addWidget(Label(display, QStringLiteral("The Corner's Y-coordinate:"), m_pY), 1, 0);
+    coordinates->addWidget(Label(display, QStringLiteral("The Corner's Y-coordinate:"), m_pY), 1,
+                           0);
     coordinates->addWidget(m_pY, 1, 1);
     for (QLineEdit* edit : {m_pX, m_pY})
-        edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("-0000000")) + 12);
+        edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("-0000000")) +
+                              12);
     auto* displayRow = new QHBoxLayout(display);
     displayRow->addLayout(cornerGrid);
     displayRow->addSpacing(12);

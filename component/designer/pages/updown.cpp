@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
-
 #include <algorithm>
 
 CUpDownButtons::CUpDownButtons(QWidget* parent)
