@@ -176,6 +176,16 @@ TEST_F(FilesDialogTest, CancelLeavesTheModelAlsoAfterBrowsing) {
     EXPECT_EQ(m_pOther->m_strImageNormal, "");
 }
 
+TEST_F(FilesDialogTest, WithoutCurrentItemTheButtonsOpenNothing) {
+    Zephra().SetCurrentItem(nullptr);
+    Zephra().SetCurrentMenu(nullptr);
+    // A dialog opened here would wait for an answer until the test's timeout.
+    Control<QAbstractButton>(m_pGeneral, 1028)->click();
+    Control<QAbstractButton>(m_pGeneral, 1029)->click();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(m_pItem->m_strImageNormal, "/old/n.gif");
+}
+
 TEST_F(FilesDialogTest, ChosenImagesReachTheWebMarkup) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
