@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
@@ -185,9 +186,17 @@ bool CBrimbleToolDoc::OpenDocumentFile(const QString& path) {
 bool CBrimbleToolDoc::DoSave(const QString& path, bool replace) {
     QString target = path;
     if (target.isEmpty()) {
-        QString proposed = m_strPathName.isEmpty() ? m_strTitle : QFileInfo(m_strPathName).fileName();
-        if (QFileInfo(proposed).suffix().isEmpty())
+        QString proposed;
+        if (m_strPathName.isEmpty()) {
+            // The title up to the first character a file name should not have, with the extension.
+            proposed = m_strTitle;
+            const qsizetype bad = proposed.indexOf(QRegularExpression(QStringLiteral("[ #%;/\\\\]")));
+            if (bad >= 0)
+                proposed.truncate(bad);
             proposed += QStringLiteral(".wgt");
+        } else {
+            proposed = QFileInfo(m_strPathName).fileName();
+        }
         const QString folder =
             m_strPathName.isEmpty() ? QDir::currentPath() : QFileInfo(m_strPathName).absolutePath();
         target = EditorPrompt().ChooseSaveFile(OwnerWindow(), QStringLiteral("Save As"), folder,
