@@ -155,7 +155,7 @@ CDlgRenameWidget::CDlgRenameWidget(const QString& name, const QString& descripti
     grid->addWidget(new QLabel(QStringLiteral("Description:"), this), 1, 0);
     m_pDescription = Edit(this, ids::IDC_DESCRIPTION, description);
     grid->addWidget(m_pDescription, 1, 1);
-    grid->setColumnMinimumWidth(1, 240);
+    grid->setColumnMinimumWidth(1, 340);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addWidget(OkCancel(this));

@@ -74,7 +74,9 @@ TEST_F(Screenshots, EditorWindowsAndDialogs) {
     m_answerer.Queue("folder", QString::fromStdString(dest));
     Command(ids::ID_COPY_SUPPORT_FILES);
 
-    // The New dialog last: it replaces the sample.
+    // The New dialog last: it replaces the sample. The run started with a file, so its first New
+    // is the one without a dialog.
+    ASSERT_TRUE(Doc().FileNew());
     driver.Expect(ids::IDD_NEW_WIDGET, [](QDialog& d) {
         SetEdit(d, ids::IDC_NAME, "Shop");
         SetEdit(d, ids::IDC_DESCRIPTION, "The shop's menu");
