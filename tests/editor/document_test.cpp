@@ -442,3 +442,29 @@ TEST_F(Document, SaveIntoAFolderWithATakenName) {
         EXPECT_EQ(Doc().Title(), "Sample.wgt");
     }
 }
+
+// The component can be unloaded and loaded again while the editor's process lives: its conflict
+// dialog is installed again and nothing of the first load is left behind.
+TEST_F(Document, ConflictDialogAfterTheComponentWasUnloaded) {
+    const std::string library = m_strComponentFolder + "/PlaquetZephra.so";
+    auto loaded = [&] { return Contains(ReadFile("/proc/self/maps"), library); };
+    const std::string dest = Path("dest");
+    const std::string sample = Sample();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(Start({QString::fromStdString(sample)}));
+        EXPECT_TRUE(loaded());
+        WriteFile(dest + "/bullet.gif", "theirs");
+        CDialogDriver driver;
+        driver.Expect(4003, [](QDialog& d) {
+            Control<QTreeWidget>(d, 4009)->topLevelItem(0)->setText(0, "mine.gif");
+            Click(d, ids::IDOK);
+        });
+        m_answerer.Queue("folder", QString::fromStdString(dest));
+        Command(ids::ID_COPY_SUPPORT_FILES);
+        EXPECT_EQ(ReadFile(dest + "/mine.gif"), ReadFile(Path("sample/bullet.gif")));
+        fs::remove(dest + "/mine.gif");
+        m_pApp.reset();
+        EXPECT_FALSE(loaded());
+    }
+}
