@@ -333,9 +333,10 @@ void CMainFrame::UpdateCommandUI() {
 }
 
 void CMainFrame::RebuildRecentFileMenu() {
+    // Later: the list changes while one of these entries is being triggered.
     for (QAction* action : m_recentActions) {
         m_pFileMenu->removeAction(action);
-        delete action;
+        action->deleteLater();
     }
     m_recentActions.clear();
     const QStringList& files = m_app.RecentFiles();

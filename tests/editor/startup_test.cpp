@@ -301,3 +301,45 @@ TEST_F(Startup, ClosingAModifiedDocumentAsksToSaveIt) {
     EXPECT_TRUE(Frame().close());
     EXPECT_TRUE(fs::exists(path.toStdString()));
 }
+
+TEST_F(Startup, RecentFileListKeepsFourAndOpensItsEntries) {
+    const std::string sample = Sample();
+    ASSERT_TRUE(Start());
+    std::vector<std::string> files;
+    for (int i = 1; i <= 5; ++i) {
+        const std::string path = Path("w" + std::to_string(i) + ".wgt");
+        fs::copy_file(sample, path);
+        files.push_back(path);
+        ASSERT_TRUE(Doc().OpenDocumentFile(QString::fromStdString(path)));
+    }
+    // Newest first, four of them, in the menu and in the settings.
+    ASSERT_EQ(m_pApp->RecentFiles().size(), 4);
+    EXPECT_EQ(m_pApp->RecentFiles()[0].toStdString(), files[4]);
+    EXPECT_EQ(m_pApp->RecentFiles()[3].toStdString(), files[1]);
+    EXPECT_EQ(GetProfileString("Recent File List", "File4"), files[1]);
+    // Entries replaced by a rebuild go at the next turn of the event loop.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QAction* fourth = Frame().findChild<QAction*>(QString::number(ids::ID_FILE_MRU_FILE1 + 3));
+    ASSERT_NE(fourth, nullptr);
+    EXPECT_EQ(fourth->text(), "&4 w2.wgt");
+    EXPECT_EQ(fourth->statusTip(), "Open this document");
+    fourth->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(Doc().PathName().toStdString(), files[1]);
+    EXPECT_EQ(m_pApp->RecentFiles()[0].toStdString(), files[1]);
+
+    // Read back at the next start; an entry whose file is gone leaves the list when chosen.
+    m_pApp.reset();
+    fs::remove(files[4]);
+    ASSERT_TRUE(Start());
+    ASSERT_EQ(m_pApp->RecentFiles().size(), 4);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QAction* second = Frame().findChild<QAction*>(QString::number(ids::ID_FILE_MRU_FILE1 + 1));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->text(), "&2 w5.wgt");
+    second->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(m_answerer.Messages(), QStringList{QString::fromStdString("Open " + files[4] + " Error!")});
+    EXPECT_EQ(m_pApp->RecentFiles().size(), 3);
+    EXPECT_FALSE(m_pApp->RecentFiles().contains(QString::fromStdString(files[4])));
+}
