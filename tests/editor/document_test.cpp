@@ -255,7 +255,8 @@ TEST_F(Document, SaveFailureIsReportedAndTheDocumentStaysModified) {
     const std::string target = Path("no/such/folder/w.wgt");
     m_answerer.Queue("saveFile", QString::fromStdString(target));
     Command(ids::ID_FILE_SAVE);
-    EXPECT_EQ(m_answerer.Messages(), QStringList{QString::fromStdString("Save to " + target + " Error!")});
+    EXPECT_EQ(m_answerer.Messages(),
+              QStringList{QString::fromStdString("Save to " + target + " Error!")});
     EXPECT_TRUE(Doc().IsModified());
     EXPECT_EQ(Doc().Title(), "Untitled_PlaquetServer.Zephra");
     EXPECT_EQ(Widget().GetTitle(), "Kept");
@@ -411,7 +412,8 @@ TEST_F(Document, CopySupportFilesDeclinedAndCancelled) {
     }
     const QStringList messages = m_answerer.Messages();
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].startsWith(QString::fromStdString("Copy support files to " + dest + " ")));
+    EXPECT_TRUE(
+        messages[0].startsWith(QString::fromStdString("Copy support files to " + dest + " ")));
 
     // Cancelling the folder chooser does nothing.
     m_answerer.Clear();

@@ -23,13 +23,15 @@
 #include <QTimer>
 #include <QVariant>
 #include <deque>
-#include <ostream>
 #include <functional>
 #include <map>
 #include <memory>
+#include <ostream>
 
 // Readable failures for Qt texts.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace editortest {
 
@@ -150,10 +152,10 @@ private:
 };
 
 // Controls of a dialog by number.
-template <class T = QWidget>
-T* Control(QWidget& parent, int id) {
+template <class T = QWidget> T* Control(QWidget& parent, int id) {
     T* control = parent.findChild<T*>(QString::number(id));
-    EXPECT_NE(control, nullptr) << "no control " << id << " in " << parent.objectName().toStdString();
+    EXPECT_NE(control, nullptr) << "no control " << id << " in "
+                                << parent.objectName().toStdString();
     return control;
 }
 

@@ -20,7 +20,9 @@ namespace {
 
 class Startup : public CEditorTest {};
 
-QString Body(CBrimbleToolView& view) { return view.BodyBox()->toPlainText(); }
+QString Body(CBrimbleToolView& view) {
+    return view.BodyBox()->toPlainText();
+}
 
 QString Expected(const std::string& html) {
     return QString::fromStdString(html).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -89,7 +91,8 @@ TEST_F(Startup, WithAFileOpensIt) {
 TEST_F(Startup, EndsWhenTheFileCannotBeOpenedOrTheComponentIsMissing) {
     const std::string missing = Path("nowhere/w.wgt");
     EXPECT_FALSE(Start({QString::fromStdString(missing)}));
-    EXPECT_EQ(m_answerer.Messages(), QStringList{QString::fromStdString("Open " + missing + " Error!")});
+    EXPECT_EQ(m_answerer.Messages(),
+              QStringList{QString::fromStdString("Open " + missing + " Error!")});
     m_pApp.reset();
 
     m_answerer.Clear();
@@ -168,9 +171,10 @@ TEST_F(Startup, MenusToolbarAndPromptsCarryTheCommandNumbers) {
     EXPECT_EQ(menus.join('|'), "&File|&Edit|Option|&View|&Help");
 
     // Commands of later work do nothing yet, and leave the document alone.
-    for (const int id : {ids::ID_PREVIEW, ids::ID_VIEW_SAMPLE, ids::ID_WEB_BROWSER,
-                         ids::ID_MANAGE_TEMPLATES, ids::ID_SAVE_AS_TEMPLATE, ids::ID_HELP_FINDER,
-                         ids::ID_HELP_TUTORIAL, ids::ID_HELP_SEARCH, ids::ID_HELP_FAQ, ids::ID_HELP})
+    for (const int id :
+         {ids::ID_PREVIEW, ids::ID_VIEW_SAMPLE, ids::ID_WEB_BROWSER, ids::ID_MANAGE_TEMPLATES,
+          ids::ID_SAVE_AS_TEMPLATE, ids::ID_HELP_FINDER, ids::ID_HELP_TUTORIAL, ids::ID_HELP_SEARCH,
+          ids::ID_HELP_FAQ, ids::ID_HELP})
         Command(id);
     EXPECT_FALSE(Doc().IsModified());
     EXPECT_TRUE(m_answerer.Messages().isEmpty());
@@ -339,7 +343,8 @@ TEST_F(Startup, RecentFileListKeepsFourAndOpensItsEntries) {
     EXPECT_EQ(second->text(), "&2 w5.wgt");
     second->trigger();
     QApplication::processEvents();
-    EXPECT_EQ(m_answerer.Messages(), QStringList{QString::fromStdString("Open " + files[4] + " Error!")});
+    EXPECT_EQ(m_answerer.Messages(),
+              QStringList{QString::fromStdString("Open " + files[4] + " Error!")});
     EXPECT_EQ(m_pApp->RecentFiles().size(), 3);
     EXPECT_FALSE(m_pApp->RecentFiles().contains(QString::fromStdString(files[4])));
 }

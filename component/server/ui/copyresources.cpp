@@ -22,14 +22,18 @@ namespace {
 constexpr int kPreviousNameRole = Qt::UserRole + 1;
 constexpr int kRowRole = Qt::UserRole + 2;
 
-QString Name(int id) { return QString::number(id); }
+QString Name(int id) {
+    return QString::number(id);
+}
 
-QString FromStd(const std::string& text) { return QString::fromStdString(text); }
+QString FromStd(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 // The text after the last '/' or '\'.
 QString FileNamePart(const QString& path) {
-    const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('/')),
-                                   path.lastIndexOf(QLatin1Char('\\')));
+    const qsizetype cut =
+        std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
     return path.mid(cut + 1);
 }
 
@@ -199,7 +203,7 @@ bool CDlgBrowseFiles::Initialize() {
     if (!patterns.endsWith(QLatin1Char(';')))
         patterns += QLatin1Char(';');
     const QDir dir(folder.left(folder.size() - 1).isEmpty() ? QStringLiteral("/")
-                                                             : folder.left(folder.size() - 1));
+                                                            : folder.left(folder.size() - 1));
     if (!dir.exists()) {
         ComponentPrompt().Message(this, QStringLiteral("Directory %1 does not exist!").arg(folder),
                                   QMessageBox::Ok, QMessageBox::Warning);
