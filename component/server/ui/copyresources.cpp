@@ -37,6 +37,16 @@ QString FileNamePart(const QString& path) {
     return path.mid(cut + 1);
 }
 
+// Files sort by name as the author reads them: letter case does not split the list.
+class CFileItem : public QListWidgetItem {
+public:
+    CFileItem(const QIcon& icon, const QString& name) : QListWidgetItem(icon, name) {}
+    bool operator<(const QListWidgetItem& other) const override {
+        const int order = QString::compare(text(), other.text(), Qt::CaseInsensitive);
+        return order != 0 ? order < 0 : text() < other.text();
+    }
+};
+
 } // namespace
 
 CDlgCopyResources::CDlgCopyResources(CResourceConflicts& conflicts)
@@ -68,7 +78,8 @@ CDlgCopyResources::CDlgCopyResources(CResourceConflicts& conflicts)
     for (const CResourceConflict& row : conflicts.Rows()) {
         auto* item = new QTreeWidgetItem(m_pList);
         const QString source = FromStd(row.m_strSourcePath);
-        const QString name = FileNamePart(source);
+        const QString name =
+            row.m_strDestName.empty() ? FileNamePart(source) : FromStd(row.m_strDestName);
         item->setText(0, name);
         item->setText(1, source);
         item->setData(0, kPreviousNameRole, name);
@@ -224,7 +235,7 @@ bool CDlgBrowseFiles::Initialize() {
                 if (icon.isNull())
                     icon = style()->standardIcon(QStyle::SP_FileIcon);
             }
-            m_pFiles->addItem(new QListWidgetItem(icon, file.fileName()));
+            m_pFiles->addItem(new CFileItem(icon, file.fileName()));
         }
     }
     m_bListed = true;
