@@ -1,6 +1,7 @@
 #include "component/model/menumodel.h"
 #include "component/model/resources.h"
 #include "component/model/widgetconfig.h"
+#include "platform/file/fileexception.h"
 #include "resources_tempfolder.h"
 #include "tests/support/treebuild.h"
 
@@ -189,7 +190,7 @@ protected:
 
         CZephraItem* item = Item(source);
         CRecordingResolver resolver(true);
-        EXPECT_FALSE(CopyResourceFiles(m_applet, dest, resolver));
+        EXPECT_THROW(CopyResourceFiles(m_applet, dest, resolver), CFileException);
         EXPECT_EQ(item->m_strImageNormal, source);
         EXPECT_EQ(resolver.m_nCalls, 0);
         EXPECT_TRUE(FolderEntries(dest).empty());
@@ -218,7 +219,7 @@ TEST_F(CopyResources, CopiesFilesOnceAndPointsTheModelAtTheCopies) {
     sub->m_strImageOver = shared;
 
     CRecordingResolver resolver(true);
-    EXPECT_TRUE(CopyResourceFiles(m_applet, m_strDest, resolver));
+    EXPECT_NO_THROW(CopyResourceFiles(m_applet, m_strDest, resolver));
     EXPECT_EQ(resolver.m_nCalls, 0);
     EXPECT_EQ(m_applet.m_strImage, m_strDest + "bg.gif");
     // Every field that used the shared file names the one copy.
@@ -252,7 +253,7 @@ TEST_F(CopyResources, TakenNamesAreRenamedWithoutOverwritingAnything) {
 
     CRenamingConflictResolver renamer;
     CRecordingResolver resolver(true, [&](CResourceConflicts& c) { renamer.Resolve(c); });
-    EXPECT_TRUE(CopyResourceFiles(m_applet, m_strDest, resolver));
+    EXPECT_NO_THROW(CopyResourceFiles(m_applet, m_strDest, resolver));
     EXPECT_EQ(resolver.m_nCalls, 1);
     EXPECT_EQ(resolver.m_nFields, 4);
     EXPECT_EQ(resolver.m_sources, (std::vector<std::string>{two, three, upper}));
@@ -277,23 +278,33 @@ TEST_F(CopyResources, TakenNamesAreRenamedWithoutOverwritingAnything) {
     EXPECT_EQ(ReadFileText(one), "one");
 }
 
-TEST_F(CopyResources, DeclinedConflictsCopyNothingAndKeepTheirPaths) {
+TEST_F(CopyResources, DeclinedConflictsFailTheCopyBeforeAnythingIsCopied) {
     const std::string one = m_temp.Write("src1/a.gif", "one");
     const std::string two = m_temp.Write("src2/a.gif", "two");
     const std::string other = m_temp.Write("src2/c.gif", "c");
+    m_temp.Write("component/zephracore.class", "CAFEBABE");
     CZephraItem* i0 = Item(one);
     CZephraItem* i1 = Item(two);
     CZephraItem* i2 = Item(other);
+    CZephraItem* i3 = Item(m_temp.Path("src/gone.gif"));
 
     CRecordingResolver resolver(false,
                                 [](CResourceConflicts& c) { c.Rows()[0].m_strDestName = "z.gif"; });
-    EXPECT_TRUE(CopyResourceFiles(m_applet, m_strDest, resolver));
+    try {
+        CopyResourceFiles(m_applet, m_strDest, resolver);
+        ADD_FAILURE() << "a declined conflict must fail the copy";
+    } catch (const CFileException& e) {
+        EXPECT_EQ(e.Path(), two);
+        EXPECT_NE(e.Cause().find("a.gif is taken in " + m_strDest), std::string::npos)
+            << e.Cause();
+    }
     EXPECT_EQ(resolver.m_nCalls, 1);
-    EXPECT_EQ(i0->m_strImageNormal, m_strDest + "a.gif");
+    // The model is exactly as it was, the missing file included, and nothing was copied.
+    EXPECT_EQ(i0->m_strImageNormal, one);
     EXPECT_EQ(i1->m_strImageNormal, two);
-    EXPECT_EQ(i2->m_strImageNormal, m_strDest + "c.gif");
-    EXPECT_EQ(FolderEntries(m_strDest), (std::set<std::string>{"a.gif", "c.gif"}));
-    EXPECT_EQ(ReadFileText(m_strDest + "a.gif"), "one");
+    EXPECT_EQ(i2->m_strImageNormal, other);
+    EXPECT_EQ(i3->m_strImageNormal, m_temp.Path("src/gone.gif"));
+    EXPECT_TRUE(FolderEntries(m_strDest).empty());
 }
 
 TEST_F(CopyResources, FailedCopiesKeepTheSourcePathAndLeaveNothingBehind) {
@@ -363,7 +374,7 @@ TEST_F(CopyResources, KeepingTheNameReplacesTheFileInTheDestination) {
     CZephraItem* i0 = Item(one);
     CZephraItem* i1 = Item(two);
     CRecordingResolver resolver(true);
-    EXPECT_TRUE(CopyResourceFiles(m_applet, m_strDest, resolver));
+    EXPECT_NO_THROW(CopyResourceFiles(m_applet, m_strDest, resolver));
     EXPECT_EQ(i0->m_strImageNormal, m_strDest + "a.gif");
     EXPECT_EQ(i1->m_strImageNormal, m_strDest + "a.gif");
     EXPECT_EQ(ReadFileText(m_strDest + "a.gif"), "two");

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include "platform/file/fileexception.h"
+
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <unistd.h>
@@ -179,13 +181,15 @@ TEST(ConflictResolverHook, InstalledResolverDecidesAndRenamingIsTheDefault) {
     CZephraItem& item = *zephra.Applet().m_menus[0]->m_items[0];
     item.m_strImageNormal = (root / "src/a.gif").string();
 
+    // Declining fails the write: storing the bare name would name the other file.
     CDecliningResolver declining;
     ZephraApp().SetConflictResolver(&declining);
-    EXPECT_TRUE(zephra.WriteConfigFile((root / "dst/w.wgt").string()));
+    EXPECT_THROW(zephra.WriteConfigFile((root / "dst/w.wgt").string()), CFileException);
     ZephraApp().SetConflictResolver(nullptr);
     EXPECT_EQ(declining.m_nRows, 1);
     EXPECT_EQ(item.m_strImageNormal, (root / "src/a.gif").string()) << "kept on its source";
     EXPECT_FALSE(fs::exists(root / "dst/a-2.gif"));
+    EXPECT_FALSE(fs::exists(root / "dst/w.wgt"));
 
     EXPECT_TRUE(zephra.WriteConfigFile((root / "dst/w.wgt").string()));
     EXPECT_EQ(item.m_strImageNormal, (root / "dst/a-2.gif").string());
