@@ -7,6 +7,7 @@
 #include "component/server/zephra.h"
 #include "component/server/zephraids.h"
 #include "platform/com/com.h"
+#include "platform/file/fileexception.h"
 
 #include <filesystem>
 #include <fstream>
