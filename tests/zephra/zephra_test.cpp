@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <vector>
 
@@ -30,16 +31,16 @@ struct CRun {
 
 class ZephraTool : public CHostTest {
 protected:
-    // Runs zephra with args in cwd (the scratch folder when empty), the registry of this test.
-    CRun Run(const std::vector<std::string>& args, const std::string& cwd = {}) {
+    // Starts zephra with args in cwd (the scratch folder when empty), the registry of this
+    // test, its output going to the files outPath and errPath. The process id, or -1.
+    pid_t Start(const std::vector<std::string>& args, const std::string& outPath,
+                const std::string& errPath, const std::string& cwd = {}) {
         std::vector<std::string> argv = {kZephra};
         argv.insert(argv.end(), args.begin(), args.end());
         std::vector<char*> pointers;
         for (std::string& arg : argv)
             pointers.push_back(arg.data());
         pointers.push_back(nullptr);
-        const std::string outPath = Path("run.out");
-        const std::string errPath = Path("run.err");
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
@@ -49,12 +50,17 @@ protected:
         posix_spawn_file_actions_addchdir_np(&actions,
                                              (cwd.empty() ? m_root.string() : cwd).c_str());
         pid_t pid = 0;
-        CRun run;
         const int spawned =
             posix_spawn(&pid, kZephra.c_str(), &actions, nullptr, pointers.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         EXPECT_EQ(spawned, 0);
-        if (spawned != 0)
+        return spawned == 0 ? pid : -1;
+    }
+
+    // Waits for a started zephra and collects what it said.
+    CRun Finish(pid_t pid, const std::string& outPath, const std::string& errPath) {
+        CRun run;
+        if (pid < 0)
             return run;
         int status = 0;
         EXPECT_EQ(::waitpid(pid, &status, 0), pid);
@@ -64,6 +70,13 @@ protected:
         fs::remove(outPath);
         fs::remove(errPath);
         return run;
+    }
+
+    // Runs zephra with args in cwd (the scratch folder when empty), the registry of this test.
+    CRun Run(const std::vector<std::string>& args, const std::string& cwd = {}) {
+        const std::string outPath = Path("run.out");
+        const std::string errPath = Path("run.err");
+        return Finish(Start(args, outPath, errPath, cwd), outPath, errPath);
     }
 
     // A component folder with the shipped templates, registered through zephra.
@@ -125,7 +138,12 @@ TEST_F(ZephraTool, HelpAndUsageErrors) {
         {{"new", "a.wgt", "--colour", "red"}, "zephra new: unknown option '--colour'"},
         {{"new", "a.wgt", "--title"}, "zephra new: option '--title' needs a value"},
         {{"new", "a.wgt", "--title", ""}, "zephra new: You must enter a name!\n"},
-        {{"new", "a.wgt", "--title=My_Menu"}, "zephra new: " + std::string(kMsgInvalidWidgetName)},
+        {{"new", "a.wgt", "--title=My_Menu"},
+         "zephra new: " + ReplaceAll(std::string(kMsgInvalidWidgetName.substr(
+                                         0, kMsgInvalidWidgetName.size() - 1)),
+                                     "\n", " ") +
+             "\n"},
+        {{"save", "a.wgt", ""}, "zephra save: OUT.wgt is empty"},
         {{"html", "a.wgt", "b.wgt"}, "zephra html: unexpected argument 'b.wgt'"},
         {{"html", "a.wgt", "--web=yes"}, "zephra html: option '--web' takes no value"},
         {{"save", "a.wgt"}, "zephra save: missing OUT.wgt"},
@@ -175,10 +193,15 @@ TEST_F(ZephraTool, RegisterAndUnregister) {
     EXPECT_EQ(run.exit, 1);
     ExpectOneLine(run, {"not registered"});
 
-    // Unregistering what is not registered, and a library that is not there.
+    // Unregistering what is not registered removes nothing and succeeds; a library that is not
+    // there, or not a file, fails before anything is loaded.
     run = Run({"unregister", library});
+    EXPECT_EQ(run.exit, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    ASSERT_EQ(::mkfifo(Path("fifo.so").c_str(), 0644), 0);
+    run = Run({"register", Path("fifo.so")});
     EXPECT_EQ(run.exit, 1);
-    ExpectOneLine(run, {library, "DllUnregisterServer failed", "0x80040154"});
+    ExpectOneLine(run, {Path("fifo.so"), "not a regular file"});
     run = Run({"register", Path("nowhere/PlaquetZephra.so")});
     EXPECT_EQ(run.exit, 1);
     ExpectOneLine(
