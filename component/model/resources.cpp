@@ -105,32 +105,39 @@ std::string CopyInto(const std::string& source, const CCopyTarget& target, CName
     if (!out.Open(first, false))
         throw CFileException(first, std::strerror(errno));
     out.SetMode(st.st_mode & 07777);
-    std::string buffer(1 << 16, '\0');
-    for (;;) {
-        const ssize_t n = ::read(in, buffer.data(), buffer.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            throw CFileException(source, std::strerror(errno));
+    try {
+        std::string buffer(1 << 16, '\0');
+        for (;;) {
+            const ssize_t n = ::read(in, buffer.data(), buffer.size());
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                throw CFileException(source, std::strerror(errno));
+            }
+            if (n == 0)
+                break;
+            out.Write(std::string_view(buffer.data(), static_cast<size_t>(n)));
         }
-        if (n == 0)
-            break;
-        out.Write(std::string_view(buffer.data(), static_cast<size_t>(n)));
-    }
-    if (target.m_bReplace) {
-        out.Commit();
-        taken.insert(target.m_strName);
-        return target.m_strName;
-    }
-    std::string name = target.m_strName;
-    for (unsigned long n = 2, tries = 0; tries < kMaxTries; ++tries) {
-        if (!taken.contains(name) && out.ClaimName(target.m_strFolder + name)) {
-            taken.insert(name);
-            return name;
+        if (target.m_bReplace) {
+            out.Commit();
+            taken.insert(target.m_strName);
+            return target.m_strName;
         }
-        name = NumberedName(target.m_strName, n++);
+        std::string name = target.m_strName;
+        for (unsigned long n = 2, tries = 0; tries < kMaxTries; ++tries) {
+            if (!taken.contains(name) && out.ClaimName(target.m_strFolder + name)) {
+                taken.insert(name);
+                return name;
+            }
+            name = NumberedName(target.m_strName, n++);
+        }
+        throw CFileException(source, "no free name for its copy in " + target.m_strFolder);
+    } catch (const CFileException& e) {
+        if (e.Path() == source)
+            throw;
+        // Writing the copy failed: the source is the file the author knows.
+        throw CFileException(source, "copying to " + e.Path() + ": " + e.Cause());
     }
-    throw CFileException(first, "no free name for the copy in its folder");
 }
 
 // Whether a and b are the same file (device and inode), following links.
