@@ -102,7 +102,11 @@ std::string CopyInto(const std::string& source, const CCopyTarget& target, CName
 
     const std::string first = target.m_strFolder + target.m_strName;
     CAtomicFile out;
-    if (!out.Open(first, false))
+    // A copy that replaces checks what it replaces; one that only claims a free name needs
+    // nothing of the name now (whatever holds it by then sends it on to the next).
+    const bool opened = target.m_bReplace ? out.Open(first, false)
+                                          : out.OpenInFolder(target.m_strFolder);
+    if (!opened)
         throw CFileException(first, std::strerror(errno));
     out.SetMode(st.st_mode & 07777);
     try {

@@ -113,14 +113,26 @@ bool CAtomicFile::Open(const std::string& path, bool followLinks) {
     } else if (errno != ENOENT) {
         return false; // ENAMETOOLONG, ENOTDIR, EACCES, ...
     }
-    std::string templ = FolderOf(target) + "/.zephra-XXXXXX";
+    if (!OpenInFolder(FolderOf(target)))
+        return false;
+    m_strPath = target;
+    m_bHasTarget = true;
+    return true;
+}
+
+bool CAtomicFile::OpenInFolder(const std::string& folder) {
+    std::string templ = (folder.empty() ? std::string(".") : folder);
+    if (templ.back() != '/')
+        templ.push_back('/');
+    templ += ".zephra-XXXXXX";
     std::vector<char> buf(templ.begin(), templ.end());
     buf.push_back('\0');
     const int fd = ::mkostemp(buf.data(), O_CLOEXEC);
     if (fd < 0)
         return false;
     m_fd = fd;
-    m_strPath = target;
+    m_strPath = folder;
+    m_bHasTarget = false;
     m_strTemp = buf.data();
     m_bFinished = false;
     m_buffer.clear();
@@ -183,7 +195,7 @@ void CAtomicFile::Finish() {
     Flush();
     struct stat st {};
     mode_t mode = NewFileMode();
-    if (!m_bModeSet && ::stat(m_strPath.c_str(), &st) == 0)
+    if (!m_bModeSet && m_bHasTarget && ::stat(m_strPath.c_str(), &st) == 0)
         mode = st.st_mode & 07777;
     if (::fchmod(m_fd, mode) != 0 || ::fsync(m_fd) != 0)
         Fail(errno);
@@ -195,6 +207,8 @@ void CAtomicFile::Finish() {
 }
 
 void CAtomicFile::Commit() {
+    if (!m_bHasTarget)
+        throw CFileException(m_strPath, "no target to replace");
     Finish();
     if (::rename(m_strTemp.c_str(), m_strPath.c_str()) != 0)
         Fail(errno);

@@ -35,6 +35,11 @@ public:
     // copies into a folder whose entries may lead anywhere).
     bool Open(const std::string& path, bool followLinks = true);
 
+    // Creates the temporary file in folder for content that is to take a name there with
+    // ClaimName; nothing in the folder is checked or replaced. false (errno kept) when it cannot
+    // be created.
+    bool OpenInFolder(const std::string& folder);
+
     // Buffered write. Throws CFileException naming the target on an I/O error.
     void Write(std::string_view data);
 
@@ -67,6 +72,7 @@ private:
     std::string m_buffer;
     int m_fd = -1;
     bool m_bFinished = false;
+    bool m_bHasTarget = false; // opened with Open, not OpenInFolder
     bool m_bModeSet = false;
     mode_t m_mode = 0;
 };
