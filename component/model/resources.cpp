@@ -104,8 +104,8 @@ std::string CopyInto(const std::string& source, const CCopyTarget& target, CName
     CAtomicFile out;
     // A copy that replaces checks what it replaces; one that only claims a free name needs
     // nothing of the name now (whatever holds it by then sends it on to the next).
-    const bool opened = target.m_bReplace ? out.Open(first, false)
-                                          : out.OpenInFolder(target.m_strFolder);
+    const bool opened =
+        target.m_bReplace ? out.Open(first, false) : out.OpenInFolder(target.m_strFolder);
     if (!opened)
         throw CFileException(first, std::strerror(errno));
     out.SetMode(st.st_mode & 07777);
@@ -366,8 +366,8 @@ void CopyResourceFiles(CAppletParameters& applet, const std::string& destFolder,
         if (!resolver.Resolve(conflicts)) {
             const CResourceConflict& row = conflicts.Rows().front();
             throw CFileException(row.m_strSourcePath,
-                                 "its name " + FileNamePart(row.m_strSourcePath) +
-                                     " is taken in " + dest + " and no other name was chosen");
+                                 "its name " + FileNamePart(row.m_strSourcePath) + " is taken in " +
+                                     dest + " and no other name was chosen");
         }
         for (const CResourceConflict& row : conflicts.Rows()) {
             if (!IsPlainFileName(row.m_strDestName))

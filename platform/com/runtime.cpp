@@ -14,8 +14,8 @@
 #include <link.h>
 #include <memory>
 #include <mutex>
-#include <sys/stat.h>
 #include <new>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {

@@ -45,7 +45,10 @@ public:
 
     // Permission bits of the result, whether or not the target existed (copies keep their
     // source's bits). Without it a replaced target keeps its own bits.
-    void SetMode(mode_t mode) { m_mode = mode & 07777; m_bModeSet = true; }
+    void SetMode(mode_t mode) {
+        m_mode = mode & 07777;
+        m_bModeSet = true;
+    }
 
     // Flushes, syncs and renames over the target, keeping the target's permission bits when it
     // existed. Throws CFileException on failure; the target is then as it was.

@@ -298,8 +298,7 @@ TEST_F(CopyResources, DeclinedConflictsFailTheCopyBeforeAnythingIsCopied) {
         ADD_FAILURE() << "a declined conflict must fail the copy";
     } catch (const CFileException& e) {
         EXPECT_EQ(e.Path(), two);
-        EXPECT_NE(e.Cause().find("a.gif is taken in " + m_strDest), std::string::npos)
-            << e.Cause();
+        EXPECT_NE(e.Cause().find("a.gif is taken in " + m_strDest), std::string::npos) << e.Cause();
     }
     EXPECT_EQ(resolver.m_nCalls, 1);
     // The model is exactly as it was, the missing file included, and nothing was copied.

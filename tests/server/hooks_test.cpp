@@ -12,10 +12,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
-#include "platform/file/fileexception.h"
-
 #include <gtest/gtest.h>
+#include <iterator>
 #include <stdexcept>
 #include <unistd.h>
 

@@ -153,8 +153,8 @@ TEST_F(ComponentTest, RegistryFailuresNameTheFileAndTheCause) {
     WriteFile(hive, "REGEDIT4\n\n[HKEY_CLASSES_ROOT\\A]\nthis is not a value\n");
     for (const bool unregister : {false, true}) {
         RegClearLastErrorText();
-        const HRESULT hr =
-            unregister ? UnregisterServerLibrary(kComponentPath) : RegisterServerLibrary(kComponentPath);
+        const HRESULT hr = unregister ? UnregisterServerLibrary(kComponentPath)
+                                      : RegisterServerLibrary(kComponentPath);
         EXPECT_EQ(hr, REGDB_E_READREGDB) << DescribeHResult(hr);
         EXPECT_EQ(CoGetLastErrorText().rfind(hive + ":4: ", 0), 0u) << CoGetLastErrorText();
     }

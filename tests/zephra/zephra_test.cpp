@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <csignal>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -146,9 +146,10 @@ TEST_F(ZephraTool, HelpAndUsageErrors) {
         {{"new", "a.wgt", "--title"}, "zephra new: option '--title' needs a value"},
         {{"new", "a.wgt", "--title", ""}, "zephra new: You must enter a name!\n"},
         {{"new", "a.wgt", "--title=My_Menu"},
-         "zephra new: " + ReplaceAll(std::string(kMsgInvalidWidgetName.substr(
-                                         0, kMsgInvalidWidgetName.size() - 1)),
-                                     "\n", " ") +
+         "zephra new: " +
+             ReplaceAll(
+                 std::string(kMsgInvalidWidgetName.substr(0, kMsgInvalidWidgetName.size() - 1)),
+                 "\n", " ") +
              "\n"},
         {{"save", "a.wgt", ""}, "zephra save: OUT.wgt is empty"},
         {{"html", "a.wgt", "b.wgt"}, "zephra html: unexpected argument 'b.wgt'"},
@@ -674,8 +675,8 @@ TEST_F(ZephraTool, ParallelRegistrationsLeaveAllOrNothing) {
     std::vector<pid_t> pids;
     for (int i = 0; i < kRuns; ++i) {
         const std::string tag = Path("reg" + std::to_string(i));
-        pids.push_back(Start({i % 2 == 0 ? "register" : "unregister", library}, tag + ".out",
-                             tag + ".err"));
+        pids.push_back(
+            Start({i % 2 == 0 ? "register" : "unregister", library}, tag + ".out", tag + ".err"));
     }
     for (int i = 0; i < kRuns; ++i) {
         const std::string tag = Path("reg" + std::to_string(i));
