@@ -419,24 +419,33 @@ void CopyResourceFiles(CAppletParameters& applet, const std::string& destFolder,
 void ConfineStoredFiles(CAppletParameters& applet, const std::string& folder) {
     std::string root;
     bool rootKnown = false;
+    // Menus use a few files on many items: each path is looked at once.
+    std::unordered_map<std::string, bool> keep;
     for (const CFileField& field : CollectFileFields(applet)) {
         std::string& path = *field.m_pPath;
-        struct stat st {};
-        if (path.empty() || ::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+        if (path.empty())
             continue;
-        if (!rootKnown) {
-            char* resolved = ::realpath(folder.empty() ? "." : folder.c_str(), nullptr);
-            if (resolved != nullptr) {
-                root = resolved;
+        const auto [it, inserted] = keep.try_emplace(path, true);
+        if (inserted) {
+            struct stat st {};
+            if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+                if (!rootKnown) {
+                    if (char* resolved =
+                            ::realpath(folder.empty() ? "." : folder.c_str(), nullptr)) {
+                        root = resolved;
+                        std::free(resolved);
+                    }
+                    rootKnown = true;
+                }
+                char* resolved = ::realpath(path.c_str(), nullptr);
+                const std::string target = resolved != nullptr ? resolved : std::string();
                 std::free(resolved);
+                const std::string inside = root == "/" ? root : root + "/";
+                it->second = !root.empty() && !target.empty() &&
+                             target.compare(0, inside.size(), inside) == 0;
             }
-            rootKnown = true;
         }
-        char* resolved = ::realpath(path.c_str(), nullptr);
-        const std::string target = resolved != nullptr ? resolved : std::string();
-        std::free(resolved);
-        const std::string inside = root == "/" ? root : root + "/";
-        if (root.empty() || target.empty() || target.compare(0, inside.size(), inside) != 0)
+        if (!it->second)
             path.clear();
     }
 }
