@@ -105,8 +105,9 @@ bool CAtomicFile::Open(const std::string& path, bool followLinks) {
             errno = EINVAL;
             return false;
         }
-        // Without any write bit the file is read-only on purpose, whoever runs us.
-        if ((st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0) {
+        // Without any write bit the file is read-only on purpose, whoever runs us. Copies
+        // (followLinks false) replace the folder entry, which is the folder's permission.
+        if (followLinks && ((st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)) {
             errno = EACCES;
             return false;
         }

@@ -31,8 +31,9 @@ public:
     // (EACCES), a name the file system cannot hold (ENAMETOOLONG), a link chain that does not
     // end (ELOOP). Nothing is changed then. The temporary file's own name is short, so every
     // target name the file system accepts can be written.
-    // followLinks false: a link at path is itself replaced, never the file it leads to (for
-    // copies into a folder whose entries may lead anywhere).
+    // followLinks false: a link at path is itself replaced, never the file it leads to, and a
+    // file there is replaced whatever its own permission bits (for copies into a folder whose
+    // entries may lead anywhere, and whose earlier copies keep read-only sources' bits).
     bool Open(const std::string& path, bool followLinks = true);
 
     // Creates the temporary file in folder for content that is to take a name there with

@@ -439,6 +439,16 @@ TEST_F(CopyResources, CopiesKeepPermissionBitsAndTheReservedNameStaysFree) {
     EXPECT_EQ(st.st_mode & 07777, 0755u);
     EXPECT_FALSE(std::filesystem::exists(m_strDest + "w.wgt"));
 
+    // A read-only class file copied earlier is replaced by the next copy, and stays read-only.
+    const std::string classFile = m_temp.Write("component/zephracore.class", "CAFEBABE");
+    ::chmod(classFile.c_str(), 0444);
+    CopyResourceFiles(m_applet, m_strDest, resolver, "w.wgt");
+    m_temp.Write("component/zephracore.class", "CAFEBABE 2");
+    CopyResourceFiles(m_applet, m_strDest, resolver, "w.wgt");
+    EXPECT_EQ(ReadFileText(m_strDest + "zephracore.class"), "CAFEBABE 2");
+    ASSERT_EQ(::stat((m_strDest + "zephracore.class").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+
     // A resolver that leaves a row on the reserved name fails the copy.
     m_pMenu->RemoveAllItems();
     CZephraItem* again = Item(secret);
