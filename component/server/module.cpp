@@ -34,6 +34,10 @@ CRenamingConflictResolver g_renamingResolver;
 
 CPlaquetZephraApp theApp;
 
+// Constant-initialised: set by the designer's registrar whatever the order of static
+// construction inside the library.
+constinit PFNCREATEDESIGNER g_pfnCreateDesigner = nullptr;
+
 // Registration may be called by a host that never initialised COM; the category manager needs
 // it. Balanced, so a host that did initialise keeps its own count.
 class CComInitScope {
@@ -105,6 +109,14 @@ CPlaquetZephraApp::CPlaquetZephraApp()
 
 IResourceConflictResolver& CPlaquetZephraApp::ConflictResolver() {
     return m_pResolver != nullptr ? *m_pResolver : g_renamingResolver;
+}
+
+PFNCREATEDESIGNER CPlaquetZephraApp::DesignerFactory() const {
+    return g_pfnCreateDesigner;
+}
+
+void CPlaquetZephraApp::SetDesignerFactory(PFNCREATEDESIGNER factory) {
+    g_pfnCreateDesigner = factory;
 }
 
 CPlaquetZephraApp& ZephraApp() {

@@ -35,9 +35,11 @@ public:
     // renaming resolver back.
     void SetConflictResolver(IResourceConflictResolver* resolver) { m_pResolver = resolver; }
 
-    // The designer factory Config uses; null when none is installed.
-    PFNCREATEDESIGNER DesignerFactory() const { return m_pfnCreateDesigner; }
-    void SetDesignerFactory(PFNCREATEDESIGNER factory) { m_pfnCreateDesigner = factory; }
+    // The designer factory Config uses; null when none is installed. The designer module
+    // installs it from a static object, which may be built before this one: the factory is
+    // kept outside the module object, so its construction cannot wipe it.
+    PFNCREATEDESIGNER DesignerFactory() const;
+    void SetDesignerFactory(PFNCREATEDESIGNER factory);
 
 private:
     CModuleLockCount m_lockCount;
@@ -45,7 +47,6 @@ private:
     CClassFactory m_factory;
     std::string m_strComponentFolder;
     IResourceConflictResolver* m_pResolver = nullptr;
-    PFNCREATEDESIGNER m_pfnCreateDesigner = nullptr;
 };
 
 // The module object.
