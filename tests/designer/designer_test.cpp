@@ -436,7 +436,7 @@ TEST_F(DesignerTest, ClipboardDataThatIsNoItemPastesNothing) {
         const auto before = Parameters(widget);
         RunDesigner(widget, {[](CDesigner& d) {
             d.Select(d.Node(kHome));
-            d.Tree()->setFocus();
+            d.FocusTree();
             EXPECT_FALSE(d.Action(ID_EDIT_PASTE)->isEnabled());
             EXPECT_FALSE(d.Button(IDC_BUTTON_PASTE)->isEnabled());
             QTest::keyClick(d.Tree(), Qt::Key_V, Qt::ControlModifier);
@@ -461,7 +461,7 @@ TEST_F(DesignerTest, NoCommandBuildsATreeDeeperThanTheReadersAccept) {
                              d.Select(chain[kMaxMenuDepth - 1]);
                              EXPECT_FALSE(d.Action(ID_DESIGNER_INSERT)->isEnabled());
                              EXPECT_FALSE(d.Button(IDC_BUTTON_INSERT)->isEnabled());
-                             d.Tree()->setFocus();
+                             d.FocusTree();
                              QTest::keyClick(d.Tree(), Qt::Key_Insert);
                              EXPECT_EQ(chain.back()->childCount(), 0);
                              // One level up a new item may still go in; copy that level.
@@ -590,7 +590,7 @@ TEST_F(DesignerTest, EveryCommandIsReachableFromTheKeyboard) {
     CWidget widget = Load(ThreeLevelParameters());
     RunDesigner(widget, {[](CDesigner& d) {
                              d.Select(d.Node(kHome));
-                             d.Tree()->setFocus();
+                             d.FocusTree();
                              QTest::keyClick(d.Tree(), Qt::Key_Insert);
                              EXPECT_EQ(CDesigner::Children(d.Node(kHome)),
                                        QStringList({"item"}));
@@ -627,8 +627,9 @@ TEST_F(DesignerTest, EveryCommandIsReachableFromTheKeyboard) {
                                        QStringList());
                              d.Ok();
                          }});
+    // B (now first, empty) is menu 0, A menu 1 and Home's sub menu, holding the new item, 2.
     const auto params = Parameters(widget);
-    EXPECT_EQ(params.at("I1-1").substr(0, 5), "item,");
+    EXPECT_EQ(params.at("I2-1").substr(0, 5), "item,");
 }
 
 TEST_F(DesignerTest, TabMovesFromTheTreeThroughTheToolButtonsToThePaneAndOk) {
@@ -636,8 +637,9 @@ TEST_F(DesignerTest, TabMovesFromTheTreeThroughTheToolButtonsToThePaneAndOk) {
     RunDesigner(widget, {[](CDesigner& d) {
         QStringList order;
         QWidget* widget = d.Tree();
-        for (int i = 0; i < 12 && widget != nullptr; ++i) {
-            order << widget->objectName();
+        for (int i = 0; i < 60 && widget != nullptr; ++i) {
+            if (widget->isVisible())
+                order << widget->objectName();
             widget = widget->nextInFocusChain();
             while (widget != nullptr && widget != d.Tree() &&
                    !(widget->focusPolicy() & Qt::TabFocus))
@@ -658,7 +660,7 @@ TEST_F(DesignerTest, IconButtonsDrawTheirStates) {
     CWidget widget = Create();
     RunDesigner(widget, {[](CDesigner& d) {
         const QPalette palette = d.Dialog()->palette();
-        auto corner = [](QWidget* w) { return w->grab().toImage().pixelColor(0, 0); };
+        auto corner = [](QWidget* w) { return w->grab().toImage().pixel(0, 0); };
         auto enter = [](QWidget* w) {
             QEnterEvent event(QPointF(4, 4), QPointF(4, 4), w->mapToGlobal(QPointF(4, 4)));
             QApplication::sendEvent(w, &event);
@@ -668,14 +670,14 @@ TEST_F(DesignerTest, IconButtonsDrawTheirStates) {
             QApplication::sendEvent(w, &event);
         };
         QPushButton* insert = d.Button(IDC_BUTTON_INSERT);
-        EXPECT_EQ(corner(insert), palette.color(QPalette::Button)) << "flat, not hot: no edge";
+        EXPECT_EQ(corner(insert), palette.color(QPalette::Button).rgb()) << "flat, not hot: no edge";
         enter(insert);
-        EXPECT_EQ(corner(insert), palette.color(QPalette::Light)) << "hot: raised thin edge";
+        EXPECT_EQ(corner(insert), palette.color(QPalette::Light).rgb()) << "hot: raised thin edge";
         insert->setDown(true);
-        EXPECT_EQ(corner(insert), palette.color(QPalette::Dark)) << "pressed: sunken edge";
+        EXPECT_EQ(corner(insert), palette.color(QPalette::Dark).rgb()) << "pressed: sunken edge";
         insert->setDown(false);
         leave(insert);
-        EXPECT_EQ(corner(insert), palette.color(QPalette::Button)) << "left: no edge";
+        EXPECT_EQ(corner(insert), palette.color(QPalette::Button).rgb()) << "left: no edge";
 
         QPushButton* cut = d.Button(IDC_BUTTON_CUT);
         ASSERT_FALSE(cut->isEnabled());
@@ -687,9 +689,9 @@ TEST_F(DesignerTest, IconButtonsDrawTheirStates) {
             << "the disabled icon differs from an enabled one";
 
         QPushButton* ok = d.Button(IDC_BUTTON_OK);
-        EXPECT_EQ(corner(ok), palette.color(QPalette::Light)) << "raised edge";
+        EXPECT_EQ(corner(ok), palette.color(QPalette::Light).rgb()) << "raised edge";
         ok->setFocus();
-        EXPECT_EQ(corner(ok), QColor(Qt::black)) << "focused: black frame";
+        EXPECT_EQ(corner(ok), QColor(Qt::black).rgb()) << "focused: black frame";
         d.Ok();
     }});
 }

@@ -19,6 +19,7 @@
 #include <QMimeData>
 #include <QObject>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVariant>
@@ -99,6 +100,13 @@ public:
         QAction* action = Action(id);
         if (action != nullptr && action->isEnabled())
             action->trigger();
+    }
+    // Keys reach the tree (shortcuts act on the focus widget of the active window).
+    void FocusTree() const {
+        m_pDialog->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(m_pDialog));
+        Tree()->setFocus();
+        EXPECT_EQ(QApplication::focusWidget(), Tree());
     }
     void Ok() const { Button(IDC_BUTTON_OK)->click(); }
     void Cancel() const { Button(IDC_BUTTON_CANCEL)->click(); }
