@@ -75,6 +75,8 @@ CDlgMenuDesigner::CDlgMenuDesigner(CZephra& owner, QWidget* parent)
     : QDialog(parent), m_owner(owner), m_applet(owner.Applet()) {
     setObjectName(CommandName(IDD_MENU_DESIGNER));
     setWindowTitle(QStringLiteral("Brimble Zephra 2.1"));
+    for (size_t image = 0; image < m_nodeIcons.size(); ++image)
+        m_nodeIcons[image] = DesignerIcon(kNodeIcons[image]);
     BuildControls();
     FillTree();
 
@@ -306,7 +308,7 @@ QTreeWidgetItem* CDlgMenuDesigner::MakeItemNode(CZephraItem* item) const {
 
 void CDlgMenuDesigner::SetNodeImage(QTreeWidgetItem* node, int image) const {
     node->setData(0, kNodeImageRole, image);
-    node->setIcon(0, DesignerIcon(kNodeIcons[static_cast<size_t>(image)]));
+    node->setIcon(0, m_nodeIcons[static_cast<size_t>(image)]);
 }
 
 int CDlgMenuDesigner::NodeImage(const QTreeWidgetItem* node) {

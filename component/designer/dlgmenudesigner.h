@@ -27,6 +27,7 @@
 
 #include <QByteArray>
 #include <QDialog>
+#include <QIcon>
 #include <array>
 #include <memory>
 #include <optional>
@@ -120,6 +121,8 @@ private:
 
     CZephra& m_owner;
     CAppletParameters& m_applet;
+    // The seven node images, by image index, painted once.
+    std::array<QIcon, 7> m_nodeIcons;
     QTreeWidget* m_pTree = nullptr;
     QWidget* m_pPane = nullptr;
     QLabel* m_pNotice = nullptr;

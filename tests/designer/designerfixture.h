@@ -23,7 +23,6 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVariant>
-
 #include <deque>
 #include <functional>
 #include <map>
@@ -219,7 +218,8 @@ inline std::vector<std::string> DeepChainParameters() {
                         ",,,,,,,,,1,,,,,");
         misc += std::to_string(depth) + "-" + std::to_string(depth + 1) + ",";
     }
-    lines.push_back("MStyle-" + std::to_string(kMaxMenuDepth) + " = 0,0,0,0,40,15,80,20,5,0,Menu,1");
+    lines.push_back("MStyle-" + std::to_string(kMaxMenuDepth) +
+                    " = 0,0,0,0,40,15,80,20,5,0,Menu,1");
     lines.push_back("IStyle-" + std::to_string(kMaxMenuDepth) + " = 0");
     lines.push_back("Misc = " + misc);
     return lines;

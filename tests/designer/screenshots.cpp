@@ -13,7 +13,6 @@
 #include <QPainter>
 #include <QTimer>
 #include <QTreeWidget>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -45,8 +44,9 @@ void Shoot(const QString& folder) {
         tree->expandAll();
         tree->setCurrentItem(tree->topLevelItem(0)->child(0)->child(1)->child(0));
         QApplication::processEvents();
-        const QPoint at = tree->viewport()->mapToGlobal(
-            tree->visualItemRect(tree->currentItem()).center());
+        const QRect row = tree->visualItemRect(tree->currentItem());
+        const QPoint at =
+            tree->viewport()->mapToGlobal(QPoint(tree->viewport()->width() - 12, row.center().y()));
         menu->popup(at);
         QApplication::processEvents();
         // The menu is a window of its own: draw it over the dialog where it stands.
