@@ -205,6 +205,8 @@ void CDlgMenuDesigner::BuildControls() {
         button->setObjectName(CommandName(spec.button));
         button->SetIcon(DesignerIcon(spec.icon), QIcon(), 16, 16);
         button->setFixedSize(24, 24);
+        // Tabbing through the row must show where the focus is.
+        button->SetFlatFocus(true);
         button->setToolTip(action->text().remove(QLatin1Char('&')));
         connect(button, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
         m_buttons[spec.command] = button;
