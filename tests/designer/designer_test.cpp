@@ -459,6 +459,24 @@ TEST_F(DesignerTest, ClipboardDataThatIsNoItemPastesNothing) {
     }
 }
 
+TEST_F(DesignerTest, PasteFollowsClipboardChangesMadeElsewhere) {
+    CWidget widget = Load(ThreeLevelParameters());
+    RunDesigner(widget, {[](CDesigner& d) {
+                             d.Select(d.Node(kHome));
+                             d.Command(ID_EDIT_COPY);
+                         },
+                         [](CDesigner& d) {
+                             EXPECT_TRUE(d.Button(IDC_BUTTON_PASTE)->isEnabled());
+                             // Another program takes the clipboard.
+                             QGuiApplication::clipboard()->setText("plain text");
+                         },
+                         [](CDesigner& d) {
+                             EXPECT_FALSE(d.Button(IDC_BUTTON_PASTE)->isEnabled());
+                             EXPECT_FALSE(d.Action(ID_EDIT_PASTE)->isEnabled());
+                             d.Ok();
+                         }});
+}
+
 TEST_F(DesignerTest, NoCommandBuildsATreeDeeperThanTheReadersAccept) {
     CWidget widget = Load(DeepChainParameters());
     const auto before = Parameters(widget);
@@ -750,7 +768,7 @@ TEST_F(DesignerTest, IconButtonsDrawTheirStates) {
 
             QPushButton* ok = d.Button(IDC_BUTTON_OK);
             EXPECT_EQ(corner(ok), palette.color(QPalette::Light).rgb()) << "raised edge";
-            ok->setFocus();
+            d.Focus(ok);
             EXPECT_EQ(corner(ok), QColor(Qt::black).rgb()) << "focused: black frame";
             d.Ok();
         }});

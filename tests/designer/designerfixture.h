@@ -100,13 +100,14 @@ public:
         if (action != nullptr && action->isEnabled())
             action->trigger();
     }
-    // Keys reach the tree (shortcuts act on the focus widget of the active window).
-    void FocusTree() const {
+    // Gives w the focus in the active window (shortcuts act on the focus widget).
+    void Focus(QWidget* w) const {
         m_pDialog->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(m_pDialog));
-        Tree()->setFocus();
-        EXPECT_EQ(QApplication::focusWidget(), Tree());
+        w->setFocus();
+        EXPECT_EQ(QApplication::focusWidget(), w);
     }
+    void FocusTree() const { Focus(Tree()); }
     void Ok() const { Button(IDC_BUTTON_OK)->click(); }
     void Cancel() const { Button(IDC_BUTTON_CANCEL)->click(); }
 
