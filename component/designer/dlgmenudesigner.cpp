@@ -431,7 +431,9 @@ void CDlgMenuDesigner::ShowPaneFor(QTreeWidgetItem* node) {
         return;
     shown->show();
     shown->SetActive();
-    if (CDesignerPage* page = shown->ActivePage())
+    // The page takes the focus, except from the tree itself: arrow keys keep walking the tree.
+    CDesignerPage* page = shown->ActivePage();
+    if (page != nullptr && !m_pTree->hasFocus())
         page->setFocus();
 }
 

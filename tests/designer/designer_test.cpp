@@ -705,6 +705,25 @@ TEST_F(DesignerTest, EveryCommandIsReachableFromTheKeyboard) {
     EXPECT_EQ(params.at("I2-1").substr(0, 5), "item,");
 }
 
+TEST_F(DesignerTest, ArrowKeysWalkTheTreeAndKeepItsFocus) {
+    CWidget widget = Load(ThreeLevelParameters());
+    RunDesigner(widget, {[](CDesigner& d) {
+                    d.FocusTree();
+                    // Down to menu A, Right opens it, Down to Home and Products.
+                    const std::vector<std::pair<Qt::Key, QTreeWidgetItem*>> steps = {
+                        {Qt::Key_Down, d.Node(kMenuA)},
+                        {Qt::Key_Right, d.Node(kMenuA)},
+                        {Qt::Key_Down, d.Node(kHome)},
+                        {Qt::Key_Down, d.Node(kProducts)}};
+                    for (const auto& [key, node] : steps) {
+                        QTest::keyClick(d.Tree(), key);
+                        EXPECT_EQ(d.Current(), node);
+                        EXPECT_EQ(QApplication::focusWidget(), d.Tree());
+                    }
+                    d.Ok();
+                }});
+}
+
 TEST_F(DesignerTest, TabMovesFromTheTreeThroughTheToolButtonsToThePaneAndOk) {
     CWidget widget = Create();
     RunDesigner(widget, {[](CDesigner& d) {
