@@ -126,9 +126,13 @@ CDlgMenuDesigner::CDlgMenuDesigner(CZephra& owner, QWidget* parent)
 }
 
 CDlgMenuDesigner::~CDlgMenuDesigner() {
-    // No selection signal may reach a half-destroyed dialog.
+    // No selection signal may reach a half-destroyed dialog, and the pages, which hold this
+    // dialog as their tree, go while it is still whole.
     if (m_pTree != nullptr)
         m_pTree->disconnect(this);
+    m_pPageNode = nullptr;
+    delete m_pAppletSheet;
+    delete m_pItemSheet;
 }
 
 void CDlgMenuDesigner::BuildControls() {
