@@ -32,12 +32,6 @@ std::string LibraryPath() {
 
 CRenamingConflictResolver g_renamingResolver;
 
-CPlaquetZephraApp theApp;
-
-// Constant-initialised: set by the designer's registrar whatever the order of static
-// construction inside the library.
-constinit PFNCREATEDESIGNER g_pfnCreateDesigner = nullptr;
-
 // Registration may be called by a host that never initialised COM; the category manager needs
 // it. Balanced, so a host that did initialise keeps its own count.
 class CComInitScope {
@@ -111,30 +105,30 @@ IResourceConflictResolver& CPlaquetZephraApp::ConflictResolver() {
     return m_pResolver != nullptr ? *m_pResolver : g_renamingResolver;
 }
 
-PFNCREATEDESIGNER CPlaquetZephraApp::DesignerFactory() const {
-    return g_pfnCreateDesigner;
-}
-
-void CPlaquetZephraApp::SetDesignerFactory(PFNCREATEDESIGNER factory) {
-    g_pfnCreateDesigner = factory;
-}
-
 CPlaquetZephraApp& ZephraApp() {
-    return theApp;
+    // Built on first use: hooks that other parts of the library install while it is being
+    // loaded may run before this file's objects are built.
+    static CPlaquetZephraApp app;
+    return app;
 }
+
+namespace {
+// The module object exists from the moment the library is loaded.
+[[maybe_unused]] CPlaquetZephraApp& g_moduleAtLoad = ZephraApp();
+} // namespace
 
 std::string LoadModuleString(int32_t id) {
     std::string text;
-    LoadString(theApp.Instance(), id, text);
+    LoadString(ZephraApp().Instance(), id, text);
     return text;
 }
 
 HRESULT ZephraGetClassObject(REFCLSID rclsid, REFIID riid, void** ppv) {
-    return theApp.Factory().GetClassObject(rclsid, riid, ppv);
+    return ZephraApp().Factory().GetClassObject(rclsid, riid, ppv);
 }
 
 HRESULT ZephraCanUnloadNow() {
-    return theApp.LockCount().CanUnloadNow();
+    return ZephraApp().LockCount().CanUnloadNow();
 }
 
 HRESULT ZephraRegisterServer() {

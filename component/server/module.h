@@ -35,11 +35,9 @@ public:
     // renaming resolver back.
     void SetConflictResolver(IResourceConflictResolver* resolver) { m_pResolver = resolver; }
 
-    // The designer factory Config uses; null when none is installed. The designer module
-    // installs it from a static object, which may be built before this one: the factory is
-    // kept outside the module object, so its construction cannot wipe it.
-    PFNCREATEDESIGNER DesignerFactory() const;
-    void SetDesignerFactory(PFNCREATEDESIGNER factory);
+    // The designer factory Config uses; null when none is installed.
+    PFNCREATEDESIGNER DesignerFactory() const { return m_pfnCreateDesigner; }
+    void SetDesignerFactory(PFNCREATEDESIGNER factory) { m_pfnCreateDesigner = factory; }
 
 private:
     CModuleLockCount m_lockCount;
@@ -47,6 +45,7 @@ private:
     CClassFactory m_factory;
     std::string m_strComponentFolder;
     IResourceConflictResolver* m_pResolver = nullptr;
+    PFNCREATEDESIGNER m_pfnCreateDesigner = nullptr;
 };
 
 // The module object.
