@@ -49,6 +49,12 @@ QString Text(const std::string& text) {
     return QString::fromStdString(text);
 }
 
+// An item's node shows its label with its CR LF pairs as plain line breaks, as the General page
+// reports it.
+QString LabelText(const std::string& label) {
+    return Text(label).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
 // How many menu levels with items lie below item: 0 when its sub menu is empty.
 int ItemHeight(const CZephraItem& item) {
     int height = 0;
@@ -86,6 +92,8 @@ CDlgMenuDesigner::CDlgMenuDesigner(CZephra& owner, QWidget* parent)
         if (sheet == nullptr)
             continue;
         sheet->setFocusPolicy(Qt::TabFocus);
+        // The pane grows to a sheet's whole row of tabs and its largest page.
+        m_pPane->setMinimumSize(m_pPane->minimumSize().expandedTo(sheet->sizeHint()));
         static_cast<QGridLayout*>(m_pPane->layout())->addWidget(sheet, 0, 0);
         sheet->hide();
     }
@@ -293,7 +301,7 @@ QTreeWidgetItem* CDlgMenuDesigner::MakeItemNode(CZephraItem* item) const {
     // Iterative, so that the deepest trees the readers accept cost no deep recursion.
     auto makeOne = [this](CZephraItem* record) {
         auto* node = new QTreeWidgetItem;
-        node->setText(0, Text(record->m_strLabel));
+        node->setText(0, LabelText(record->m_strLabel));
         node->setData(0, kRecordRole, QVariant::fromValue(reinterpret_cast<quintptr>(record)));
         SetNodeImage(node, ItemImage(*record));
         return node;

@@ -729,7 +729,7 @@ TEST_F(DesignerTest, TabMovesFromTheTreeThroughTheToolButtonsToThePaneAndOk) {
     RunDesigner(widget, {[](CDesigner& d) {
                     QStringList order;
                     QWidget* widget = d.Tree();
-                    for (int i = 0; i < 60 && widget != nullptr; ++i) {
+                    for (int i = 0; i < 1000 && widget != nullptr; ++i) {
                         if (widget->isVisible())
                             order << widget->objectName();
                         widget = widget->nextInFocusChain();
