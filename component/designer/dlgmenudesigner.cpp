@@ -380,7 +380,8 @@ int CDlgMenuDesigner::TargetMenuDepth(const QTreeWidgetItem* node) {
 }
 
 void CDlgMenuDesigner::SetSelectedNodeText(const QString& text) {
-    if (m_pPageNode != nullptr)
+    // Only the root and item nodes have pages; a top-level menu keeps its name.
+    if (m_pPageNode != nullptr && NodeKind(m_pPageNode) != ENodeKind::Menu)
         m_pPageNode->setText(0, text);
 }
 

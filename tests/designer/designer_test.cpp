@@ -7,6 +7,7 @@
 #include <QEnterEvent>
 #include <QImage>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -659,6 +660,33 @@ TEST_F(DesignerTest, SelectionShowsTheSheetOfTheNodeKind) {
                     }
                     d.Ok();
                 }});
+}
+
+// The page protocol with the real pages: the label typed on an item's General page reaches the
+// model and the node being left when the selection moves on, and on OK.
+TEST_F(DesignerTest, PagesStoreWhenTheSelectionLeavesTheirNodeAndOnOk) {
+    CWidget widget = Load(ThreeLevelParameters());
+    bool pages = true;
+    RunDesigner(widget, {[&](CDesigner& d) {
+                             d.Select(d.Node(kHome));
+                             auto* label = d.Dialog()->findChild<QPlainTextEdit*>("1037");
+                             pages = label != nullptr && label->isVisible();
+                             if (!pages)
+                                 return;
+                             EXPECT_EQ(label->toPlainText(), "Home");
+                             label->setPlainText("Start");
+                             d.Select(d.Node(kMenuA));
+                             EXPECT_EQ(CDesigner::Text(d.Node(kHome)), "Start");
+                             EXPECT_EQ(CDesigner::Text(d.Node(kMenuA)), "top-level Menu");
+                             d.Select(d.Node(kProducts));
+                             label->setPlainText("Shop items");
+                         },
+                         [](CDesigner& d) { d.Ok(); }});
+    if (!pages)
+        GTEST_SKIP() << "the item sheet has no General page in this build";
+    const auto params = Parameters(widget);
+    EXPECT_EQ(params.at("I0-1").substr(0, 6), "Start,");
+    EXPECT_EQ(params.at("I0-2").substr(0, 11), "Shop items,");
 }
 
 TEST_F(DesignerTest, EveryCommandIsReachableFromTheKeyboard) {
