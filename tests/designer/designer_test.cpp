@@ -7,6 +7,7 @@
 #include <QEnterEvent>
 #include <QImage>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -803,6 +804,17 @@ TEST_F(DesignerTest, IconButtonsDrawTheirStates) {
             insert->setDown(false);
             leave(insert);
             EXPECT_EQ(corner(insert), palette.color(QPalette::Button).rgb()) << "left: no edge";
+            auto move = [](QWidget* w, Qt::MouseButtons buttons) {
+                QMouseEvent event(QEvent::MouseMove, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)),
+                                  Qt::NoButton, buttons, Qt::NoModifier);
+                QApplication::sendEvent(w, &event);
+            };
+            move(insert, Qt::LeftButton);
+            EXPECT_EQ(corner(insert), palette.color(QPalette::Button).rgb())
+                << "a drag from elsewhere does not light it";
+            move(insert, Qt::NoButton);
+            EXPECT_EQ(corner(insert), palette.color(QPalette::Light).rgb()) << "hot again";
+            leave(insert);
 
             QPushButton* cut = d.Button(IDC_BUTTON_CUT);
             ASSERT_FALSE(cut->isEnabled());
