@@ -329,7 +329,9 @@ TEST_F(Document, LocalAndWebHtml) {
     EXPECT_EQ(Body(), Shown(Widget().GetHTMLBody(0, 1)));
     EXPECT_NE(Body(), Shown(Widget().GetHTMLBody(0, 0)));
     EXPECT_FALSE(Doc().IsModified());
-    // Configure without a designer answers false and changes nothing, web form included.
+    // Configure opens the designer; Cancel changes nothing, web form included.
+    CDialogDriver designer;
+    designer.Expect(5001, [](QDialog& d) { Click(d, ids::IDCANCEL); });
     Command(ids::ID_CONFIGURE);
     EXPECT_FALSE(Doc().IsModified());
     EXPECT_EQ(Body(), Shown(Widget().GetHTMLBody(0, 1)));
