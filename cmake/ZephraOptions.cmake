@@ -8,6 +8,13 @@ endif()
 if(ZEPHRA_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+  # Qt's core library brings libgomp (through libb2), which keeps a small start-up allocation
+  # that the leak checker reports once the component, and with it libgomp, is unloaded. Loading
+  # libgomp with every program keeps it, and that allocation, alive until exit.
+  find_library(ZEPHRA_GOMP NAMES gomp libgomp.so.1)
+  if(ZEPHRA_GOMP)
+    add_link_options("LINKER:--push-state,--no-as-needed" ${ZEPHRA_GOMP} "LINKER:--pop-state")
+  endif()
 endif()
 
 if(ZEPHRA_FUZZ)
