@@ -44,14 +44,6 @@ private:
     bool m_bArmed = true;
 };
 
-std::string CacheHome() {
-    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg != nullptr && xdg[0] == '/')
-        return xdg;
-    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0')
-        return std::string(home) + "/.cache";
-    return "/tmp";
-}
-
 bool CopyRuntime(const std::string& componentFolder, const std::string& folder) {
     if (componentFolder.empty())
         return false;
@@ -66,12 +58,8 @@ bool CopyRuntime(const std::string& componentFolder, const std::string& folder) 
 
 } // namespace
 
-std::string ProgramFolder() {
-    return QCoreApplication::applicationDirPath().toStdString();
-}
-
 std::string PreviewFolderFor(const std::string& programFolder) {
-    if (!programFolder.empty() && ::access(programFolder.c_str(), W_OK) == 0)
+    if (IsWritableFolder(programFolder))
         return programFolder + "/tmp";
     return CacheHome() + "/brimble-zephra/tmp";
 }

@@ -3,6 +3,7 @@
 // around its HTML, and that page opened in the chosen browser.
 
 #include "editor/services/browser.h"
+#include "editor/services/folders.h"
 
 #include <string>
 
@@ -12,9 +13,6 @@ class QWidget;
 inline constexpr const char* kPreviewFailure = "Preview Failure!";
 // The script that runs the menus in today's browsers, kept beside the component.
 inline constexpr const char* kRuntimeScript = "zephracore.js";
-
-// The folder of the running program, without a trailing '/'.
-std::string ProgramFolder();
 
 // Where previews go: <programFolder>/tmp when programFolder can be written, else
 // $XDG_CACHE_HOME/brimble-zephra/tmp (default ~/.cache/brimble-zephra/tmp), so an installed,

@@ -15,14 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string DataHome() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && xdg[0] == '/')
-        return xdg;
-    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0')
-        return std::string(home) + "/.local/share";
-    return {};
-}
-
 bool SameFolder(const std::string& a, const std::string& b) {
     std::error_code ec;
     return a == b || fs::equivalent(a, b, ec);
@@ -70,10 +62,6 @@ void ListTemplatesIn(CPlaquet& widget, const std::string& folder, CTemplateList&
 std::string UserTemplateFolder() {
     const std::string home = DataHome();
     return home.empty() ? std::string() : home + "/brimble-zephra/templates";
-}
-
-bool IsWritableFolder(const std::string& folder) {
-    return !folder.empty() && ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
 std::string TemplateSaveFolder(const CPlaquet& widget) {

@@ -6,6 +6,7 @@
 // the lists show the templates of both folders, the component's first.
 
 #include "editor/binding/plaquet.h"
+#include "editor/services/folders.h"
 
 #include <string>
 
@@ -21,8 +22,6 @@ inline constexpr const char* kMsgRenameFailure = "Rename Failure!";
 // The author's own template folder (not created here).
 std::string UserTemplateFolder();
 
-// Whether the process may create and remove files in folder.
-bool IsWritableFolder(const std::string& folder);
 
 // The folder new templates of widget's component are written to: the component folder when it
 // can be written, else UserTemplateFolder().
