@@ -69,7 +69,7 @@ CDlgManageTemplates::CDlgManageTemplates(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     layout->addLayout(lower, 1);
-    setMinimumWidth(420);
+    setMinimumWidth(480);
 
     connect(ok, &QPushButton::clicked, this, &CDlgManageTemplates::accept);
     connect(rename, &QPushButton::clicked, this, &CDlgManageTemplates::OnRename);
