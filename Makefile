@@ -60,12 +60,18 @@ build: deps $(BUILD)/build.ninja
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# Registers the built component in the user's registry (again is harmless), then prints the
-# sample widget's HTML block as the component writes it.
+# Registers the built component in the user's registry (again is harmless), then opens the
+# sample widget in the editor. Without a display the editor cannot start: the sample widget's
+# HTML block is printed instead, as the component writes it.
 run: build
 	@$(BUILD)/bin/zephra register
-	@echo "Registered $(BUILD)/bin/PlaquetZephra.so. HTML of data/sample/Sample.wgt:" >&2
-	@$(BUILD)/bin/zephra html data/sample/Sample.wgt
+	@if [ -n "$$DISPLAY" ] || [ -n "$$WAYLAND_DISPLAY" ] || [ -n "$$QT_QPA_PLATFORM" ]; then \
+	  echo "Registered $(BUILD)/bin/PlaquetZephra.so. Opening data/sample/Sample.wgt in the editor." >&2; \
+	  $(BUILD)/bin/BrimbleZephra data/sample/Sample.wgt; \
+	else \
+	  echo "No display (DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM are unset): not starting the editor. HTML of data/sample/Sample.wgt:" >&2; \
+	  $(BUILD)/bin/zephra html data/sample/Sample.wgt; \
+	fi
 
 # Every window, dialog and page rendered offscreen into $(BUILD)/screenshots/*.png. Without fonts
 # text renders as empty boxes, so the fonts are checked first.

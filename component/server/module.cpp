@@ -32,8 +32,6 @@ std::string LibraryPath() {
 
 CRenamingConflictResolver g_renamingResolver;
 
-CPlaquetZephraApp theApp;
-
 // Registration may be called by a host that never initialised COM; the category manager needs
 // it. Balanced, so a host that did initialise keeps its own count.
 class CComInitScope {
@@ -108,21 +106,29 @@ IResourceConflictResolver& CPlaquetZephraApp::ConflictResolver() {
 }
 
 CPlaquetZephraApp& ZephraApp() {
-    return theApp;
+    // Built on first use: hooks that other parts of the library install while it is being
+    // loaded may run before this file's objects are built.
+    static CPlaquetZephraApp app;
+    return app;
 }
+
+namespace {
+// The module object exists from the moment the library is loaded.
+[[maybe_unused]] CPlaquetZephraApp& g_moduleAtLoad = ZephraApp();
+} // namespace
 
 std::string LoadModuleString(int32_t id) {
     std::string text;
-    LoadString(theApp.Instance(), id, text);
+    LoadString(ZephraApp().Instance(), id, text);
     return text;
 }
 
 HRESULT ZephraGetClassObject(REFCLSID rclsid, REFIID riid, void** ppv) {
-    return theApp.Factory().GetClassObject(rclsid, riid, ppv);
+    return ZephraApp().Factory().GetClassObject(rclsid, riid, ppv);
 }
 
 HRESULT ZephraCanUnloadNow() {
-    return theApp.LockCount().CanUnloadNow();
+    return ZephraApp().LockCount().CanUnloadNow();
 }
 
 HRESULT ZephraRegisterServer() {

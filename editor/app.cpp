@@ -1,0 +1,158 @@
+#include "editor/app.h"
+
+#include "editor/dialogs.h"
+#include "editor/document.h"
+#include "editor/mainframe.h"
+#include "editor/prompt.h"
+#include "editor/resource.h"
+#include "editor/settings.h"
+#include "platform/com/runtime.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* kRecentSection = "Recent File List";
+constexpr int kRecentMax = 4;
+
+CBrimbleToolApp* g_pApp = nullptr;
+
+bool IsWritableFolder(const QString& folder) {
+    return ::access(QFile::encodeName(folder).constData(), W_OK) == 0;
+}
+
+} // namespace
+
+CBrimbleToolApp::CBrimbleToolApp(const QString& programFolder)
+    : m_strProgramFolder(QDir::cleanPath(programFolder)) {
+    g_pApp = this;
+    m_bProgramFolderWritable = IsWritableFolder(m_strProgramFolder);
+}
+
+CBrimbleToolApp::~CBrimbleToolApp() {
+    ExitInstance();
+    if (g_pApp == this)
+        g_pApp = nullptr;
+}
+
+CBrimbleToolApp* CBrimbleToolApp::Instance() { return g_pApp; }
+
+QString CBrimbleToolApp::WidgetFolder() const {
+    if (m_bProgramFolderWritable)
+        return m_strProgramFolder + QStringLiteral("/My Widget");
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
+           QStringLiteral("/My Widget");
+}
+
+QString CBrimbleToolApp::PreviewFolder() const {
+    if (m_bProgramFolderWritable)
+        return m_strProgramFolder + QStringLiteral("/tmp");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+           QStringLiteral("/brimble-zephra/tmp");
+}
+
+bool CBrimbleToolApp::InitInstance(const QStringList& arguments) {
+    if (FAILED(CoInitialize(nullptr))) {
+        EditorPrompt().Message(nullptr, QString::fromUtf8(texts::kOleInitFailed));
+        return false;
+    }
+    m_bComInitialized = true;
+    LoadBrowserChoice();
+
+    // A file named on the command line is taken from where the program was started.
+    QString file;
+    for (const QString& argument : arguments) {
+        if (!argument.startsWith(QLatin1Char('-'))) {
+            file = QFileInfo(argument).absoluteFilePath();
+            break;
+        }
+    }
+
+    // The open and save dialogs start in "My Widget"; without one they start where we are.
+    QDir::setCurrent(WidgetFolder());
+    LoadRecentFileList();
+
+    m_pDocument = std::make_unique<CBrimbleToolDoc>(*this);
+    m_pMainFrame = std::make_unique<CMainFrame>(*this, *m_pDocument);
+    const int show = m_pMainFrame->RestorePlacement();
+
+    const bool started = file.isEmpty() ? m_pDocument->FileNew()
+                                        : m_pDocument->OpenDocumentFile(file);
+    if (!started)
+        return false;
+
+    m_pMainFrame->ShowWindow(show);
+    m_pMainFrame->UpdateCommandUI();
+    return true;
+}
+
+void CBrimbleToolApp::ExitInstance() {
+    if (m_bExited)
+        return;
+    m_bExited = true;
+    // The widget goes first: the component is released while COM still runs.
+    m_pMainFrame.reset();
+    m_pDocument.reset();
+
+    // The preview folder: its files one by one, then the folder if nothing is left in it.
+    QDir preview(PreviewFolder());
+    if (preview.exists()) {
+        const QStringList entries =
+            preview.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        for (const QString& entry : entries)
+            preview.remove(entry);
+        QDir().rmdir(PreviewFolder());
+    }
+
+    if (m_bComInitialized) {
+        CoFreeUnusedLibraries();
+        CoUninitialize();
+        m_bComInitialized = false;
+    }
+}
+
+void CBrimbleToolApp::LoadRecentFileList() {
+    m_recentFiles.clear();
+    for (int i = 1; i <= kRecentMax; ++i) {
+        const std::string path =
+            GetProfileString(kRecentSection, "File" + std::to_string(i), std::string());
+        if (!path.empty())
+            m_recentFiles.append(QString::fromStdString(path));
+    }
+}
+
+void CBrimbleToolApp::SaveRecentFileList() {
+    for (int i = 1; i <= kRecentMax; ++i) {
+        const std::string key = "File" + std::to_string(i);
+        if (i <= m_recentFiles.size())
+            WriteProfileString(kRecentSection, key, m_recentFiles[i - 1].toStdString());
+        else
+            DeleteProfileValue(kRecentSection, key);
+    }
+}
+
+void CBrimbleToolApp::AddToRecentFileList(const QString& path) {
+    m_recentFiles.removeAll(path);
+    m_recentFiles.prepend(path);
+    while (m_recentFiles.size() > kRecentMax)
+        m_recentFiles.removeLast();
+    SaveRecentFileList();
+    if (m_pMainFrame)
+        m_pMainFrame->RebuildRecentFileMenu();
+}
+
+void CBrimbleToolApp::RemoveFromRecentFileList(const QString& path) {
+    if (m_recentFiles.removeAll(path) == 0)
+        return;
+    SaveRecentFileList();
+    if (m_pMainFrame)
+        m_pMainFrame->RebuildRecentFileMenu();
+}
+
+void CBrimbleToolApp::OnAppAbout() {
+    CDlgAbout dialog(m_pMainFrame.get());
+    dialog.exec();
+}

@@ -1,0 +1,73 @@
+#pragma once
+// CBrimbleToolApp: start-up and shut-down of the editor, its folders, the recent-file list and
+// the browser choice, and the owner of the one document and the main window.
+//
+// Start-up (InitInstance) initialises COM, makes "My Widget" the current folder, creates the main
+// window and runs the first New (or opens the file given on the command line). It answers false
+// when the program must end (the author has been told why). The exit step (ExitInstance) releases
+// the document's widget, empties and removes the preview folder and ends COM.
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <string>
+
+class CBrimbleToolDoc;
+class CMainFrame;
+
+class CBrimbleToolApp : public QObject {
+    Q_OBJECT
+
+public:
+    // programFolder: the folder of the program file (a test passes a scratch folder). The
+    // application must be created after the QApplication and is the only one at a time.
+    explicit CBrimbleToolApp(const QString& programFolder);
+    ~CBrimbleToolApp() override;
+
+    static CBrimbleToolApp* Instance();
+
+    // arguments: the command line without the program name.
+    bool InitInstance(const QStringList& arguments);
+    // The exit step; runs once (the destructor runs it when nobody did).
+    void ExitInstance();
+
+    // The folder of the program file, without a trailing '/'.
+    const QString& ProgramFolder() const { return m_strProgramFolder; }
+    // "My Widget" beside the program, or in the documents folder when the program folder cannot
+    // be written.
+    QString WidgetFolder() const;
+    // The preview folder: "tmp" beside the program, or the cache folder's when the program
+    // folder cannot be written. Emptied and removed by the exit step.
+    QString PreviewFolder() const;
+
+    CMainFrame* MainFrame() const { return m_pMainFrame.get(); }
+    CBrimbleToolDoc* Document() const { return m_pDocument.get(); }
+
+    // The recent-file list (four entries, newest first), kept in "Recent File List".
+    const QStringList& RecentFiles() const { return m_recentFiles; }
+    void AddToRecentFileList(const QString& path);
+    void RemoveFromRecentFileList(const QString& path);
+
+    // Help > About.
+    void OnAppAbout();
+
+    // Browser choice: 0 the browser the author named, 1 the default browser, 2 a known one.
+    int m_nBrowserMode = 1;
+    std::string m_strSpecifiedBrowser;
+    int m_nKnownBrowser = 0;
+    // Reads the browser choice from the settings (start-up).
+    void LoadBrowserChoice();
+
+private:
+    void LoadRecentFileList();
+    void SaveRecentFileList();
+
+    QString m_strProgramFolder;
+    bool m_bProgramFolderWritable = true;
+    bool m_bComInitialized = false;
+    bool m_bExited = false;
+    QStringList m_recentFiles;
+    std::unique_ptr<CBrimbleToolDoc> m_pDocument;
+    std::unique_ptr<CMainFrame> m_pMainFrame;
+};

@@ -1,0 +1,258 @@
+#include "editor/document.h"
+
+#include "editor/app.h"
+#include "editor/dialogs.h"
+#include "editor/mainframe.h"
+#include "editor/prompt.h"
+#include "editor/resource.h"
+#include "editor/binding/widgetrules.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+std::string ToStd(const QString& text) { return text.toStdString(); }
+
+} // namespace
+
+CBrimbleToolDoc::CBrimbleToolDoc(CBrimbleToolApp& app) : m_app(app) { SetDefaultTitle(); }
+
+CBrimbleToolDoc::~CBrimbleToolDoc() = default;
+
+QWidget* CBrimbleToolDoc::OwnerWindow() const { return m_app.MainFrame(); }
+
+void CBrimbleToolDoc::ReportBindingError(const CBindingException& e) {
+    EditorPrompt().Message(OwnerWindow(), QString::fromStdString(e.what()));
+}
+
+void CBrimbleToolDoc::SetModifiedFlag(bool modified) {
+    if (m_bModified == modified)
+        return;
+    m_bModified = modified;
+    emit titleChanged();
+}
+
+void CBrimbleToolDoc::SetPathName(const QString& path) {
+    m_strPathName = QFileInfo(path).absoluteFilePath();
+    m_strTitle = QFileInfo(path).fileName();
+    m_app.AddToRecentFileList(m_strPathName);
+    emit titleChanged();
+}
+
+void CBrimbleToolDoc::SetDefaultTitle() {
+    m_strPathName.clear();
+    m_strTitle = QString::fromUtf8(texts::kDefaultDocName);
+    emit titleChanged();
+}
+
+std::unique_ptr<CPlaquet> CBrimbleToolDoc::BindNewWidget() {
+    auto widget = std::make_unique<CPlaquet>(EditorPrompt());
+    bool bound = false;
+    try {
+        bound = widget->CreateFromProgID(kPlaquetProgID);
+    } catch (const CBindingException& e) {
+        ReportBindingError(e);
+    }
+    if (!bound) {
+        EditorPrompt().Message(OwnerWindow(),
+                               QString::fromStdString(CreateDispatchErrorMessage(kPlaquetProgID)));
+        return nullptr;
+    }
+    return widget;
+}
+
+bool CBrimbleToolDoc::OnNewDocument() {
+    // The framework's part: an empty, unmodified, untitled document.
+    m_bModified = false;
+    m_pWidget.reset();
+    m_pWidget = BindNewWidget();
+    if (!m_pWidget)
+        return false;
+    if (m_bFirstNew) {
+        m_bFirstNew = false;
+        SetModifiedFlag(false);
+        return true;
+    }
+    CDlgNewWidget dialog(*m_pWidget, OwnerWindow());
+    SetModifiedFlag(dialog.exec() == QDialog::Accepted);
+    return true;
+}
+
+bool CBrimbleToolDoc::OnOpenDocument(const QString& path) {
+    // The framework opens the file for reading first: a file it cannot open is refused before
+    // anything changes.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        EditorPrompt().Message(OwnerWindow(), QString::fromStdString(OpenErrorMessage(ToStd(path))));
+        return false;
+    }
+    file.close();
+
+    // The new widget replaces the current one only once it has read the file: a failed Open
+    // leaves the document as it was, widget included.
+    std::unique_ptr<CPlaquet> widget = BindNewWidget();
+    if (!widget)
+        return false;
+    try {
+        if (!widget->ReadConfigFile(ToStd(path))) {
+            EditorPrompt().Message(OwnerWindow(),
+                                   QString::fromStdString(OpenErrorMessage(ToStd(path))));
+            return false;
+        }
+        if (widget->GetProgID() != kPlaquetProgID) {
+            EditorPrompt().Message(OwnerWindow(), QString::fromStdString(NotSavedByMessage()));
+            return false;
+        }
+    } catch (const CBindingException& e) {
+        ReportBindingError(e);
+        EditorPrompt().Message(OwnerWindow(), QString::fromStdString(OpenErrorMessage(ToStd(path))));
+        return false;
+    }
+    m_pWidget = std::move(widget);
+    m_bModified = false;
+    return true;
+}
+
+bool CBrimbleToolDoc::OnSaveDocument(const QString& path) {
+    CPlaquet* widget = Widget();
+    if (widget == nullptr)
+        return true;
+    bool written = false;
+    try {
+        widget->SetProgID(std::string(kPlaquetProgID));
+        widget->SetLastUpdateTime(CurrentLocalDate());
+        written = widget->WriteConfigFile(ToStd(path));
+    } catch (const CBindingException& e) {
+        ReportBindingError(e);
+    }
+    if (!written) {
+        EditorPrompt().Message(OwnerWindow(), QString::fromStdString(SaveErrorMessage(ToStd(path))));
+        return false;
+    }
+    SetModifiedFlag(false);
+    return true;
+}
+
+bool CBrimbleToolDoc::SaveModified() {
+    if (!IsModified())
+        return true;
+    const QString name = m_strPathName.isEmpty() ? m_strTitle : QFileInfo(m_strPathName).fileName();
+    const QMessageBox::StandardButton answer = EditorPrompt().Message(
+        OwnerWindow(), QString::fromUtf8(texts::kAskToSave).arg(name),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Question,
+        QMessageBox::Yes);
+    switch (answer) {
+    case QMessageBox::Yes:
+        return FileSave();
+    case QMessageBox::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CBrimbleToolDoc::FileNew() {
+    if (!SaveModified())
+        return false;
+    SetDefaultTitle();
+    const bool created = OnNewDocument();
+    emit initialUpdate();
+    emit titleChanged();
+    return created;
+}
+
+void CBrimbleToolDoc::FileOpen() {
+    const QString path = EditorPrompt().ChooseOpenFile(
+        OwnerWindow(), QStringLiteral("Open"), QDir::currentPath(),
+        QString::fromUtf8(texts::kFileFilter));
+    if (!path.isEmpty())
+        OpenDocumentFile(path);
+}
+
+bool CBrimbleToolDoc::OpenDocumentFile(const QString& path) {
+    if (!SaveModified())
+        return false;
+    if (!OnOpenDocument(path))
+        return false;
+    SetPathName(path);
+    emit initialUpdate();
+    emit titleChanged();
+    return true;
+}
+
+bool CBrimbleToolDoc::DoSave(const QString& path, bool replace) {
+    QString target = path;
+    if (target.isEmpty()) {
+        QString proposed = m_strPathName.isEmpty() ? m_strTitle : QFileInfo(m_strPathName).fileName();
+        if (QFileInfo(proposed).suffix().isEmpty())
+            proposed += QStringLiteral(".wgt");
+        const QString folder =
+            m_strPathName.isEmpty() ? QDir::currentPath() : QFileInfo(m_strPathName).absolutePath();
+        target = EditorPrompt().ChooseSaveFile(OwnerWindow(), QStringLiteral("Save As"), folder,
+                                               proposed, QString::fromUtf8(texts::kFileFilter));
+        if (target.isEmpty())
+            return false;
+    }
+    if (!OnSaveDocument(target))
+        return false;
+    if (replace)
+        SetPathName(target);
+    return true;
+}
+
+bool CBrimbleToolDoc::FileSave() {
+    if (!HasWidget())
+        return false;
+    return DoSave(m_strPathName, true);
+}
+
+bool CBrimbleToolDoc::FileSaveAs() {
+    if (!HasWidget())
+        return false;
+    return DoSave(QString(), true);
+}
+
+bool CBrimbleToolDoc::CanCopySupportFiles() {
+    CPlaquet* widget = Widget();
+    if (widget == nullptr)
+        return false;
+    try {
+        return widget->GetResourceNumber() != 0;
+    } catch (const CBindingException&) {
+        return false;
+    }
+}
+
+void CBrimbleToolDoc::CopySupportFiles() {
+    CPlaquet* widget = Widget();
+    if (widget == nullptr)
+        return;
+    const QString folder = EditorPrompt().ChooseFolder(
+        OwnerWindow(), QString::fromUtf8(texts::kChooseDirectory), QDir::currentPath());
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return;
+    // The component copies the support files beside the configuration file it writes; the file
+    // itself is thrown away. A copyres.wgt of the author's own in that folder is left alone.
+    const QDir dir(folder);
+    QString scratch = dir.filePath(QStringLiteral("copyres.wgt"));
+    for (int n = 1; QFileInfo::exists(scratch); ++n)
+        scratch = dir.filePath(QStringLiteral("copyres%1.wgt").arg(n));
+    bool written = false;
+    try {
+        written = widget->WriteConfigFile(ToStd(scratch));
+    } catch (const CBindingException& e) {
+        ReportBindingError(e);
+    }
+    QFile::remove(scratch);
+    const QString shown = QDir::toNativeSeparators(folder);
+    if (written) {
+        EditorPrompt().Message(OwnerWindow(),
+                               QStringLiteral("Copy support files to %1 success!").arg(shown),
+                               QMessageBox::Ok, QMessageBox::Information);
+    } else {
+        EditorPrompt().Message(OwnerWindow(),
+                               QStringLiteral("Copy support files to %1 Error!").arg(shown));
+    }
+}

@@ -1,0 +1,18 @@
+// BrimbleZephra: the widget editor.
+
+#include "editor/app.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Brimble Zephra"));
+    CBrimbleToolApp app(QApplication::applicationDirPath());
+    if (!app.InitInstance(QApplication::arguments().mid(1))) {
+        app.ExitInstance();
+        return 1;
+    }
+    const int result = QApplication::exec();
+    app.ExitInstance();
+    return result;
+}

@@ -1,0 +1,105 @@
+#pragma once
+// Numbers the editor's commands, dialogs, controls and strings are known by. Every control's
+// objectName is its number, so tests and help contexts find it; help contexts are 0x10000 plus
+// the command number.
+
+#include <QString>
+
+namespace ids {
+
+// Dialogs and forms.
+constexpr int IDD_ABOUTBOX = 100;
+constexpr int IDD_BRIMBLETOOL_FORM = 101;
+constexpr int IDD_NEW_WIDGET = 130;
+constexpr int IDD_RENAME_WIDGET = 131;
+constexpr int IDD_GET_LOCAL_HTML = 132;
+
+// Buttons every dialog shares.
+constexpr int IDOK = 1;
+constexpr int IDCANCEL = 2;
+
+// Controls of the view (form 101).
+constexpr int IDC_RESOURCE_LIST = 1001;
+constexpr int IDC_STATIC_BODY = 1005;
+constexpr int IDC_STATIC_HEAD = 1006;
+constexpr int IDC_STATIC_FILES = 1007;
+constexpr int IDC_BODY = 1009;
+constexpr int IDC_HEAD = 1010;
+constexpr int IDC_NAME_VALUE = 1013;
+constexpr int IDC_DESCRIPTION_VALUE = 1014;
+constexpr int IDC_STATIC_NAME = 1015;
+constexpr int IDC_STATIC_DESCRIPTION = 1016;
+
+// Controls of the New, Rename and Get Local HTML dialogs.
+constexpr int IDC_TEMPLATE_LIST = 1011;
+constexpr int IDC_NAME = 1012;
+constexpr int IDC_DESCRIPTION = 1013;
+constexpr int IDC_TEMPLATE_DESCRIPTION = 1014;
+constexpr int IDC_PREVIEW_PATH = 1017;
+
+// Commands.
+constexpr int ID_FILE_NEW = 57600;
+constexpr int ID_FILE_OPEN = 57601;
+constexpr int ID_FILE_SAVE = 57603;
+constexpr int ID_FILE_SAVE_AS = 57604;
+constexpr int ID_FILE_MRU_FILE1 = 57616;
+constexpr int ID_APP_ABOUT = 57664;
+constexpr int ID_APP_EXIT = 57665;
+constexpr int ID_HELP_FINDER = 57667;
+constexpr int ID_HELP_INDEX = 57667;
+constexpr int ID_CONTEXT_HELP = 57669;
+constexpr int ID_HELP = 57670;
+constexpr int ID_DEFAULT_HELP = 57671;
+constexpr int ID_EDIT_COPY = 57634;
+constexpr int ID_EDIT_CUT = 57635;
+constexpr int ID_EDIT_PASTE = 57637;
+constexpr int ID_EDIT_UNDO = 57643;
+constexpr int ID_NEXT_PANE = 57680;
+constexpr int ID_PREV_PANE = 57681;
+constexpr int ID_VIEW_TOOLBAR = 59392;
+constexpr int ID_VIEW_STATUS_BAR = 59393;
+constexpr int ID_CONFIGURE = 32771;
+constexpr int ID_GET_LOCAL_HTML = 32772;
+constexpr int ID_GET_WEB_HTML = 32773;
+constexpr int ID_PREVIEW = 32774;
+constexpr int ID_COPY_SUPPORT_FILES = 32775;
+constexpr int ID_RENAME = 32776;
+constexpr int ID_SAVE_AS_TEMPLATE = 32777;
+constexpr int ID_MANAGE_TEMPLATES = 32778;
+constexpr int ID_WEB_BROWSER = 32781;
+constexpr int ID_HELP_FAQ = 32790;
+constexpr int ID_HELP_SEARCH = 32792;
+constexpr int ID_HELP_TUTORIAL = 32793;
+constexpr int ID_VIEW_SAMPLE = 32794;
+
+// Status-bar panes.
+constexpr int ID_SEPARATOR = 0;
+constexpr int ID_INDICATOR_CAPS = 59137;
+constexpr int ID_INDICATOR_NUM = 59138;
+constexpr int ID_INDICATOR_SCRL = 59139;
+
+// Help contexts of the two help entries that open a page of their own.
+constexpr int kHelpContextBase = 0x10000;
+
+// Strings.
+constexpr int IDP_OLE_INIT_FAILED = 129;
+constexpr int IDS_PLAQUET_PROGID = 301;
+constexpr int AFX_IDS_APP_TITLE = 57344;
+
+// The object name of a control or dialog with this number.
+inline QString Name(int id) { return QString::number(id); }
+
+} // namespace ids
+
+namespace texts {
+
+inline constexpr const char* kAppTitle = "Brimble Zephra";
+inline constexpr const char* kOleInitFailed =
+    "OLE initialization failed.  Make sure that the OLE libraries are the correct version.";
+inline constexpr const char* kDefaultDocName = "Untitled_PlaquetServer.Zephra";
+inline constexpr const char* kFileFilter = "Brimble Widgets File(*.wgt) (*.wgt)";
+inline constexpr const char* kAskToSave = "Save changes to %1?";
+inline constexpr const char* kIdle = "Ready";
+inline constexpr const char* kChooseDirectory = "Choose a directory";
+
+} // namespace texts
