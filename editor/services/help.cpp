@@ -4,6 +4,7 @@
 #include "editor/services/servicesids.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QVariant>
 #include <QWidget>
 #include <map>
@@ -78,13 +79,33 @@ std::string EditorHelpPath(const std::string& helpFolder, int context) {
     return helpFolder + "/" + page;
 }
 
-int HelpContextOf(const QWidget* widget) {
+namespace {
+
+// 0 when neither widget nor its parents name a context.
+int FoundHelpContext(const QWidget* widget) {
     for (const QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
         const QVariant context = w->property(kHelpContextProperty);
         if (context.isValid())
             return context.toInt();
+        if (w->isWindow()) {
+            bool number = false;
+            const int id = w->objectName().toInt(&number);
+            if (number && id > 0)
+                return HelpContextOfDialog(id);
+        }
     }
-    return kHelpContextMainWindow;
+    return 0;
+}
+
+} // namespace
+
+int HelpContextOf(const QWidget* widget) {
+    const int context = FoundHelpContext(widget);
+    return context != 0 ? context : kHelpContextMainWindow;
+}
+
+bool HasEditorHelp(const QWidget* widget) {
+    return !EditorHelpPage(HelpContextOf(widget)).empty();
 }
 
 bool ShowEditorHelp(int context, const CBrowserChoice& choice, const std::string& helpFolder) {
@@ -98,4 +119,26 @@ bool ShowEditorHelpForFocus(const CBrowserChoice& choice, const std::string& hel
     if (focus == nullptr)
         focus = QApplication::activeWindow();
     return ShowEditorHelp(HelpContextOf(focus), choice, helpFolder);
+}
+
+CHelpKeyFilter::CHelpKeyFilter(std::function<CBrowserChoice()> choice, std::string helpFolder,
+                               QObject* parent)
+    : QObject(parent), m_choice(std::move(choice)), m_strHelpFolder(std::move(helpFolder)) {}
+
+bool CHelpKeyFilter::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return QObject::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_F1 || key->modifiers() != Qt::NoModifier)
+        return false;
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr)
+        return false; // the main window's own F1 command answers there
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr || focus->window() != modal)
+        focus = modal;
+    if (!HasEditorHelp(focus))
+        return false;
+    ShowEditorHelp(HelpContextOf(focus), m_choice(), m_strHelpFolder);
+    return true;
 }

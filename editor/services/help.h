@@ -9,6 +9,8 @@
 
 #include "editor/services/browser.h"
 
+#include <QObject>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,8 +34,12 @@ std::string EditorHelpFolder();
 std::string EditorHelpPath(const std::string& helpFolder, int context);
 
 // The context that F1 on widget asks for: the property of widget or its nearest parent that has
-// one, else kHelpContextMainWindow.
+// one; else, for a window whose objectName is its number (every dialog of the editor), 0x20000 +
+// that number; else kHelpContextMainWindow.
 int HelpContextOf(const QWidget* widget);
+// Whether F1 on widget belongs to the editor's help: the context HelpContextOf finds is in the
+// table. Windows of the component (the designer) answer F1 with their own help.
+bool HasEditorHelp(const QWidget* widget);
 
 // Opens the page of context; Help Topics is context 0x10000 + 57667 (the index), Search for
 // Help on 0x10000 + 32792 (the search page). Returns whether a browser was started.
@@ -43,3 +49,21 @@ bool ShowEditorHelp(int context, const CBrowserChoice& choice,
 // window).
 bool ShowEditorHelpForFocus(const CBrowserChoice& choice,
                             const std::string& helpFolder = EditorHelpFolder());
+
+// F1 in the editor's modal dialogs: while one runs, the main window's F1 command cannot fire, so
+// this filter, installed on the application, opens the page of the focused dialog. It leaves F1
+// alone in windows the editor's table does not know (the component's). choice gives the browser
+// choice of the moment.
+class CHelpKeyFilter : public QObject {
+    Q_OBJECT
+public:
+    CHelpKeyFilter(std::function<CBrowserChoice()> choice, std::string helpFolder,
+                   QObject* parent = nullptr);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::function<CBrowserChoice()> m_choice;
+    std::string m_strHelpFolder;
+};
