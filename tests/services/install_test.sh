@@ -32,6 +32,9 @@ grep -q "^Exec=\"$prefix/bin/BrimbleZephra\" %f$" "$prefix/share/applications/br
 grep -q "MimeType=application/x-brimble-zephra-widget;" \
     "$prefix/share/applications/brimble-zephra.desktop" || fail "desktop entry without the MIME type"
 [ -L "$prefix/bin/zephra" ] || fail "no launcher for zephra"
+if [ -x "$build/bin/BrimbleZephra" ]; then
+    [ -x "$home/BrimbleZephra" ] && [ -L "$prefix/bin/BrimbleZephra" ] || fail "editor not installed"
+fi
 grep -qF "@=\"$home/PlaquetZephra.so\"" "$ZEPHRA_REGISTRY_DIR/HKEY_CLASSES_ROOT.reg" ||
     fail "component not registered"
 
