@@ -8,23 +8,37 @@
 // The designer calls them on the sheet's active page (SetActive / KillActive) when the
 // selection arrives at or leaves a node and on OK; it never holds a selection move or OK back.
 // Inside a sheet a change of tab runs the leaving page's kill-active first and stays on that
-// page when it fails, then the new page's set-active.
+// page (with the failing control focused) when it fails, then the new page's set-active. A page
+// whose set-active never ran stores nothing when it is left.
+//
+// The item sheet's pages work on the owner's current item and current menu (CZephra::
+// CurrentItem / CurrentMenu), which the designer sets when an item node is selected: the item
+// and the menu that directly holds it (SelectCurrentItem does both). Without them the item
+// pages neither fill nor store anything (the General page shows empty texts).
 //
 // Sheets and pages are owned by their Qt parent (the designer dialog); they live from the
 // designer's opening to its end and keep their active tab between selections.
 
+#include <QPointer>
+#include <QSize>
 #include <QString>
 #include <QTabWidget>
 #include <QWidget>
 
 class CZephra;
+class CZephraBody;
+class CZephraItem;
+class CAppletParameters;
+class QFont;
 
 // What the pages may do to the designer's tree.
 class IDesignerTree {
 public:
     virtual ~IDesignerTree() = default;
     // Sets the text of the selected node (the General page renames an item node, the Applet
-    // Parameters page the root).
+    // Parameters page the root). The pages call it from their kill-active step and when the
+    // label or name box loses the focus; while the selection is moving, the node meant is the
+    // one being left. Line breaks of an item label come as '\n'.
     virtual void SetSelectedNodeText(const QString& text) = 0;
 };
 
@@ -35,16 +49,26 @@ public:
 
     virtual void OnSetActive() {}
     virtual bool OnKillActive() { return true; }
-    // The help context of the page (131072 + its dialog id); 0 for none.
+    // The help context of the page (131072 + its dialog id); 0 for none. F1 anywhere on the
+    // page opens it.
     virtual int HelpContext() const { return 0; }
+
+    // The control whose check failed last (null when none or gone); the sheet gives it the
+    // focus again after it has stayed on the page.
+    QWidget* FailedControl() const { return m_pFailedControl; }
+    void SetFailedControl(QWidget* control) { m_pFailedControl = control; }
 
 protected:
     CZephra& Owner() const { return m_owner; }
     IDesignerTree* Tree() const { return m_pTree; }
 
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     CZephra& m_owner;
     IDesignerTree* m_pTree;
+    QPointer<QWidget> m_pFailedControl;
 };
 
 class CDesignerSheet : public QTabWidget {
@@ -52,21 +76,43 @@ class CDesignerSheet : public QTabWidget {
 public:
     CDesignerSheet(CZephra& owner, IDesignerTree* tree, QWidget* parent = nullptr);
 
-    // The protocol steps of the active page; a sheet without pages does nothing (true).
+    // The protocol steps of the active page; a sheet without pages does nothing (true). The
+    // designer runs SetActive each time it shows the sheet for a node and KillActive before the
+    // selection leaves it and on OK, ignoring the answer.
     void SetActive();
     bool KillActive();
     // Adds a page (ownership passes to the sheet) under its tab label.
     void AddPage(CDesignerPage* page, const QString& label);
     CDesignerPage* ActivePage() const;
 
+    // The size of the designer's pane (221 x 240 dialog units) for font: the sheets are laid out
+    // to fit in it.
+    static QSize PaneSize(const QFont& font);
+    // Dialog units of font in pixels, as dialog templates measure them: a horizontal unit is a
+    // quarter of the average character width, a vertical one an eighth of the character height.
+    static QSize DialogUnits(const QFont& font, int cx, int cy);
+
 protected:
     CZephra& Owner() const { return m_owner; }
     IDesignerTree* Tree() const { return m_pTree; }
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void OnCurrentChanged(int index);
+
     CZephra& m_owner;
     IDesignerTree* m_pTree;
+    QPointer<CDesignerPage> m_pActive; // the page whose set-active ran last
+    bool m_bReverting = false;
 };
+
+// Makes item the owner's current item and the menu that directly holds it (searched through the
+// top-level menus in order) its current menu. Null, or an item that is not in the tree, clears
+// both.
+void SelectCurrentItem(CZephra& owner, CZephraItem* item);
+// The menu among the top-level menus and the menus below them that directly holds item; null
+// when it is not in the tree.
+CZephraBody* FindHoldingMenu(const CAppletParameters& applet, const CZephraItem* item);
 
 // The two sheets of the designer, children of parent.
 CDesignerSheet* CreateAppletPropertySheet(CZephra& owner, IDesignerTree* tree, QWidget* parent);

@@ -1,14 +1,23 @@
 #include "component/designer/designersheet.h"
+#include "component/designer/pages/appletpage.h"
+#include "component/designer/pages/itempage.h"
+#include "component/designer/pages/statepage.h"
+#include "component/designer/pages/stylepage.h"
 
-// Both sheets are still empty: the pane shows a sheet without pages.
 CDesignerSheet* CreateAppletPropertySheet(CZephra& owner, IDesignerTree* tree, QWidget* parent) {
     auto* sheet = new CDesignerSheet(owner, tree, parent);
     sheet->setObjectName(QStringLiteral("AppletPropertySheet"));
+    sheet->AddPage(new CDlgAppletParam(owner, tree), QStringLiteral("Applet Parameters"));
     return sheet;
 }
 
 CDesignerSheet* CreateItemPropertySheet(CZephra& owner, IDesignerTree* tree, QWidget* parent) {
     auto* sheet = new CDesignerSheet(owner, tree, parent);
     sheet->setObjectName(QStringLiteral("ItemPropertySheet"));
+    sheet->AddPage(new CDlgItem(owner, tree), QStringLiteral("General"));
+    sheet->AddPage(new CDlgMenuStyle(owner, tree), QStringLiteral("Style"));
+    sheet->AddPage(new CDlgItemNormal(owner, tree), QStringLiteral("Normal"));
+    sheet->AddPage(new CDlgItemClick(owner, tree), QStringLiteral("Clicked"));
+    sheet->AddPage(new CDlgItemMouseOver(owner, tree), QStringLiteral("Mouse Over"));
     return sheet;
 }

@@ -18,6 +18,10 @@
 //   "color"     caption, initial (QColor) -> QColor; an invalid QColor means cancelled
 //   "openFile"  caption, folder, filter -> QString path; "" means cancelled
 //   "folder"    caption, folder -> QString path; "" means cancelled
+//   "webPathFile" (the designer's Open File dialog with its "Web Path:" panel) filter, path (the
+//               initial file), webPath (the initial web path) -> QVariantMap {path, webPath}: the
+//               chosen file's full path and the panel's text as typed (the designer normalises
+//               it); an empty map or path means cancelled
 // Modules add kinds of their own (documented where they are asked); unknown kinds are answered
 // with an invalid QVariant by answerers that do not know them.
 //

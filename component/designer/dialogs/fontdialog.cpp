@@ -1,0 +1,115 @@
+#include "component/designer/dialogs/fontdialog.h"
+
+#include "component/designer/controls/colorbutton.h"
+#include "component/designer/pages/dataexchange.h"
+#include "component/designer/pages/pagekit.h"
+#include "component/designer/pages/updown.h"
+#include "component/server/ui/help.h"
+#include "component/server/ui/prompt.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+using namespace pagekit;
+
+CDlgFont::CDlgFont(QWidget* parent) : QDialog(parent) {
+    setObjectName(QString::number(IDD));
+    setWindowTitle(QStringLiteral("Font"));
+
+    m_pFont = List(
+        this, 1033,
+        {QStringLiteral("TimesRoman"), QStringLiteral("Helvetica"), QStringLiteral("Courier")});
+    m_pColor = new CColorButton(this);
+    Name(m_pColor, 1015);
+    m_pSize = Edit(this, 1072, true);
+    auto* spin = new CUpDownButtons(this);
+    Name(spin, 1073);
+    spin->SetBuddy(m_pSize);
+    spin->SetRange(0, 5000);
+    m_pEffect = List(this, 1043,
+                     {QStringLiteral("Normal"), QStringLiteral("Outline"), QStringLiteral("Sunken"),
+                      QStringLiteral("Bulge"), QStringLiteral("With Shadow")});
+
+    auto* size = new QHBoxLayout;
+    size->setSpacing(0);
+    size->addWidget(m_pSize);
+    size->addWidget(spin);
+    auto* grid = new QGridLayout;
+    grid->addWidget(Label(this, QStringLiteral("Font Name:"), m_pFont), 0, 0);
+    grid->addWidget(m_pFont, 0, 1);
+    grid->addWidget(Label(this, QStringLiteral("Font Color:"), m_pColor), 1, 0);
+    grid->addWidget(m_pColor, 1, 1, Qt::AlignLeft);
+    grid->addWidget(Label(this, QStringLiteral("Font Size:"), m_pSize), 2, 0);
+    grid->addLayout(size, 2, 1);
+    grid->addWidget(Label(this, QStringLiteral("Special Effects:"), m_pEffect), 3, 0);
+    grid->addWidget(m_pEffect, 3, 1);
+
+    auto* style = new QGroupBox(QStringLiteral("Font Style"), this);
+    m_pStyle[0] = Radio(style, 1049, QStringLiteral("Plain"));
+    m_pStyle[1] = Radio(style, 1050, QStringLiteral("Bold"));
+    m_pStyle[2] = Radio(style, 1051, QStringLiteral("Italic"));
+    auto* styleRow = new QHBoxLayout(style);
+    for (QRadioButton* radio : m_pStyle)
+        styleRow->addWidget(radio);
+
+    auto* buttons = new QDialogButtonBox(this);
+    Name(buttons->addButton(QDialogButtonBox::Ok), 1);
+    Name(buttons->addButton(QDialogButtonBox::Cancel), 2);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addWidget(style);
+    layout->addWidget(buttons);
+
+    connect(m_pColor, &CColorButton::clicked, this, [this] {
+        const QColor chosen =
+            ComponentPrompt().ChooseColor(this, CColorButton::ToQColor(m_pColor->Color()));
+        if (chosen.isValid())
+            m_pColor->SetColor(CColorButton::FromQColor(chosen));
+    });
+}
+
+bool CDlgFont::UpdateData(bool save) {
+    CDataExchange dx(this, save);
+    dx.ListIndex(m_pFont, m_nFont);
+    dx.ListIndex(m_pEffect, m_nEffect);
+    dx.Int(m_pSize, m_nFontSize);
+    dx.Radio({m_pStyle[0], m_pStyle[1], m_pStyle[2]}, m_nFontStyle);
+    dx.Color(m_pColor, m_clrText);
+    return dx.Ok();
+}
+
+void CDlgFont::ShowValues() {
+    UpdateData(false);
+}
+
+void CDlgFont::showEvent(QShowEvent* event) {
+    if (!event->spontaneous())
+        ShowValues();
+    QDialog::showEvent(event);
+}
+
+void CDlgFont::accept() {
+    if (UpdateData(true))
+        QDialog::accept();
+}
+
+void CDlgFont::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        ShowComponentHelp(this, 131072 + IDD);
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

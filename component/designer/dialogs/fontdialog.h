@@ -1,0 +1,44 @@
+#pragma once
+// CDlgFont, the Font dialog (dialog 139) of the state pages: face, colour, size, effect and
+// style of one state of the current menu. The caller fills the five values, runs exec() and on
+// OK stores them; Cancel leaves them as given. OK reads face, effect, size, style and colour;
+// a size that is no integer keeps the dialog open with "Please enter an integer.".
+
+#include <QDialog>
+#include <cstdint>
+
+class CColorButton;
+class QComboBox;
+class QLineEdit;
+class QRadioButton;
+
+class CDlgFont : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int IDD = 139;
+
+    explicit CDlgFont(QWidget* parent = nullptr);
+
+    int32_t m_nFont = 0;
+    int32_t m_clrText = 0;
+    int32_t m_nFontSize = 0;
+    int32_t m_nFontStyle = 0;
+    int32_t m_nEffect = 0;
+
+    // Shows the five values (the dialog does it when it is shown).
+    void ShowValues();
+    void accept() override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool UpdateData(bool save);
+
+    QComboBox* m_pFont;
+    CColorButton* m_pColor;
+    QLineEdit* m_pSize;
+    QComboBox* m_pEffect;
+    QRadioButton* m_pStyle[3];
+};

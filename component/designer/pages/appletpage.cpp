@@ -1,0 +1,293 @@
+#include "component/designer/pages/appletpage.h"
+
+#include "component/designer/controls/colorbutton.h"
+#include "component/designer/dialogs/webpathfiledialog.h"
+#include "component/designer/pages/dataexchange.h"
+#include "component/designer/pages/pagekit.h"
+#include "component/designer/pages/updown.h"
+#include "component/server/ui/prompt.h"
+#include "component/server/zephra.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+using namespace pagekit;
+
+namespace {
+
+constexpr int32_t kMinSize = 0;
+constexpr int32_t kMaxSize = 5000;
+const QString kImageFilter =
+    QStringLiteral("Image Files(*.GIF,*.JPG.*.JPEG) | *.gif;*.jpg;*.jpeg ||");
+const QString kAudioFilter = QStringLiteral("Audio Files(*.au) | *.au");
+const QString kClassFilter = QStringLiteral("Java Class(*.Class) | *.Class");
+const char* const kClassFileName = "zephracore.class";
+
+} // namespace
+
+CDlgAppletParam::CDlgAppletParam(CZephra& owner, IDesignerTree* tree, QWidget* parent)
+    : CDesignerPage(owner, tree, parent) {
+    setObjectName(QString::number(IDD));
+
+    m_pName = Edit(this, 1000);
+    m_pAlign = List(this, 1001,
+                    {QStringLiteral("Center"), QStringLiteral("Left"), QStringLiteral("Right")});
+    auto* top = new QHBoxLayout;
+    top->addWidget(Label(this, QStringLiteral("Name:"), m_pName));
+    top->addWidget(m_pName, 1);
+    top->addSpacing(8);
+    top->addWidget(Label(this, QStringLiteral("Align:"), m_pAlign));
+    top->addWidget(m_pAlign);
+
+    auto* applet = new QGroupBox(QStringLiteral("Applet"), this);
+    m_pWebPath = Edit(applet, 4024);
+    m_pWebPath->setReadOnly(true);
+    m_pBrowseCodebase = Button(applet, 4025, QStringLiteral("..."));
+    m_pWidth = Edit(applet, 1003, true);
+    m_pWidthSpin = new CUpDownButtons(applet);
+    Name(m_pWidthSpin, 1011);
+    m_pHeight = Edit(applet, 1004, true);
+    m_pHeightSpin = new CUpDownButtons(applet);
+    Name(m_pHeightSpin, 1012);
+    m_pAutoSize = Button(applet, 4012, QStringLiteral("Auto-Calculate Size"));
+    for (auto [edit, spin] : {std::pair{m_pWidth, m_pWidthSpin}, {m_pHeight, m_pHeightSpin}}) {
+        spin->SetBuddy(edit);
+        spin->SetRange(kMinSize, kMaxSize);
+    }
+    auto* appletGrid = new QGridLayout(applet);
+    appletGrid->addWidget(Label(applet, QStringLiteral("Web Path:"), m_pWebPath), 0, 0);
+    appletGrid->addWidget(m_pWebPath, 0, 1, 1, 3);
+    appletGrid->addWidget(m_pBrowseCodebase, 0, 4);
+    auto* width = new QHBoxLayout;
+    width->setSpacing(0);
+    width->addWidget(m_pWidth);
+    width->addWidget(m_pWidthSpin);
+    auto* height = new QHBoxLayout;
+    height->setSpacing(0);
+    height->addWidget(m_pHeight);
+    height->addWidget(m_pHeightSpin);
+    appletGrid->addWidget(Label(applet, QStringLiteral("Width:"), m_pWidth), 1, 0);
+    appletGrid->addLayout(width, 1, 1);
+    appletGrid->addWidget(Label(applet, QStringLiteral("Height:"), m_pHeight), 2, 0);
+    appletGrid->addLayout(height, 2, 1);
+    appletGrid->addWidget(m_pAutoSize, 1, 2, 2, 3, Qt::AlignVCenter);
+    appletGrid->setColumnStretch(1, 1);
+    appletGrid->setColumnStretch(3, 1);
+
+    auto* loading = new QGroupBox(QStringLiteral("Loading Message"), this);
+    m_pMessage = Edit(loading, 4013);
+    m_pProgressBar = new QCheckBox(QStringLiteral("With Progress Bar"), loading);
+    Name(m_pProgressBar, 4014);
+    auto* loadingRow = new QHBoxLayout(loading);
+    loadingRow->addWidget(Label(loading, QStringLiteral("Message:"), m_pMessage));
+    loadingRow->addWidget(m_pMessage, 1);
+    loadingRow->addWidget(m_pProgressBar);
+
+    auto* background = new QGroupBox(QStringLiteral("Background"), this);
+    m_pColor = new CColorButton(background);
+    Name(m_pColor, 1002);
+    m_pAudio = Edit(background, 1013);
+    m_pBrowseAudio = Button(background, 1014, QStringLiteral("..."));
+    m_pImage = Edit(background, 1005);
+    m_pBrowseImage = Button(background, 1010, QStringLiteral("..."));
+    auto* display = new QGroupBox(QStringLiteral("Display Image"), background);
+    m_pSpecifyPosition = Radio(display, 1007, QStringLiteral("Specify Position"));
+    m_pTile = Radio(display, 1006, QStringLiteral("Tile"));
+    m_pX = Edit(display, 1008, true);
+    m_pY = Edit(display, 1009, true);
+    auto* displayGrid = new QGridLayout(display);
+    displayGrid->addWidget(m_pSpecifyPosition, 0, 0, 1, 2);
+    displayGrid->addWidget(m_pTile, 0, 2, 1, 2);
+    displayGrid->addWidget(Label(display, QStringLiteral("X Pos:"), m_pX), 1, 0);
+    displayGrid->addWidget(m_pX, 1, 1);
+    displayGrid->addWidget(Label(display, QStringLiteral("Y Pos:"), m_pY), 1, 2);
+    displayGrid->addWidget(m_pY, 1, 3);
+    auto* backGrid = new QGridLayout(background);
+    backGrid->addWidget(Label(background, QStringLiteral("Color:"), m_pColor), 0, 0);
+    backGrid->addWidget(m_pColor, 0, 1, Qt::AlignLeft);
+    backGrid->addWidget(Label(background, QStringLiteral("Audio:"), m_pAudio), 1, 0);
+    backGrid->addWidget(m_pAudio, 1, 1);
+    backGrid->addWidget(m_pBrowseAudio, 1, 2);
+    backGrid->addWidget(Label(background, QStringLiteral("Image:"), m_pImage), 2, 0);
+    backGrid->addWidget(m_pImage, 2, 1);
+    backGrid->addWidget(m_pBrowseImage, 2, 2);
+    backGrid->addWidget(display, 3, 0, 1, 3);
+    backGrid->setColumnStretch(1, 1);
+
+    for (QPushButton* browse : {m_pBrowseCodebase, m_pBrowseAudio, m_pBrowseImage})
+        browse->setFixedWidth(browse->fontMetrics().horizontalAdvance(QStringLiteral("....")) + 16);
+
+    auto* page = new QVBoxLayout(this);
+    page->addLayout(top);
+    page->addWidget(applet);
+    page->addWidget(loading);
+    page->addWidget(background);
+    page->addStretch(1);
+
+    Compact(this);
+    // The class file's local path is shown, never stored.
+    m_pWebPath->setText(QString::fromStdString(Owner().Applet().m_strClassFolder) +
+                        QString::fromLatin1(kClassFileName));
+    m_pWebPath->setCursorPosition(0);
+
+    m_pName->installEventFilter(this);
+    connect(m_pSpecifyPosition, &QRadioButton::clicked, this, [this] { EnablePosition(); });
+    connect(m_pTile, &QRadioButton::clicked, this, [this] { EnablePosition(); });
+    connect(m_pColor, &CColorButton::clicked, this, [this] { OnColor(); });
+    connect(m_pBrowseImage, &QPushButton::clicked, this, [this] { OnBrowseImage(); });
+    connect(m_pBrowseAudio, &QPushButton::clicked, this, [this] { OnBrowseAudio(); });
+    connect(m_pBrowseCodebase, &QPushButton::clicked, this, [this] { OnBrowseCodebase(); });
+    connect(m_pAutoSize, &QPushButton::clicked, this, [this] { OnAutoCalculateSize(); });
+}
+
+bool CDlgAppletParam::UpdateData(bool save) {
+    CDataExchange dx(this, save, this);
+    dx.IntRange(m_pHeight, m_nHeight, kMinSize, kMaxSize);
+    dx.ListIndex(m_pAlign, m_nAlign);
+    dx.Text(m_pName, m_strName);
+    dx.IntRange(m_pWidth, m_nWidth, kMinSize, kMaxSize);
+    dx.Int(m_pX, m_nImageX);
+    dx.Radio({m_pSpecifyPosition, m_pTile}, m_nImageMode);
+    dx.Text(m_pImage, m_strImage);
+    dx.Int(m_pY, m_nImageY);
+    dx.Text(m_pAudio, m_strAudio);
+    dx.Check(m_pProgressBar, m_bProgressBar);
+    dx.Text(m_pMessage, m_strLoadingMessage);
+    dx.Color(m_pColor, m_clrBack);
+    return dx.Ok();
+}
+
+void CDlgAppletParam::OnSetActive() {
+    const CAppletParameters& applet = Owner().Applet();
+    m_strAudio = applet.m_strAudio;
+    m_clrBack = applet.m_clrBack;
+    m_strImage = applet.m_strImage;
+    m_nAlign = applet.m_nAlign;
+    m_nHeight = applet.m_nHeight;
+    m_strName = applet.m_strName;
+    m_nWidth = applet.m_nWidth;
+    m_strLoadingMessage = applet.m_strLoadingMessage;
+    m_bProgressBar = applet.m_bProgressBar;
+    m_nImageMode = applet.m_nImageMode;
+    m_nImageX = applet.m_nImageX;
+    m_nImageY = applet.m_nImageY;
+    UpdateData(false);
+    EnablePosition();
+}
+
+bool CDlgAppletParam::OnKillActive() {
+    const bool ok = UpdateData(true);
+    CAppletParameters& applet = Owner().Applet();
+    applet.m_strAudio = m_strAudio;
+    applet.m_clrBack = m_clrBack;
+    applet.m_strImage = m_strImage;
+    applet.m_nAlign = m_nAlign;
+    applet.m_nHeight = m_nHeight;
+    applet.m_strName = m_strName;
+    applet.m_nWidth = m_nWidth;
+    applet.m_strLoadingMessage = m_strLoadingMessage;
+    applet.m_bProgressBar = m_bProgressBar;
+    applet.m_nImageMode = m_nImageMode;
+    applet.m_nImageX = m_nImageX;
+    applet.m_nImageY = m_nImageY;
+    if (Tree() != nullptr)
+        Tree()->SetSelectedNodeText(QString::fromStdString(applet.m_strName));
+    return ok;
+}
+
+void CDlgAppletParam::StoreName() {
+    // Only the name box is read here: leaving it must not raise messages about other boxes.
+    m_strName = m_pName->text().toStdString();
+    Owner().Applet().m_strName = m_strName;
+    if (Tree() != nullptr)
+        Tree()->SetSelectedNodeText(QString::fromStdString(m_strName));
+}
+
+bool CDlgAppletParam::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_pName && event->type() == QEvent::FocusOut)
+        StoreName();
+    return CDesignerPage::eventFilter(watched, event);
+}
+
+void CDlgAppletParam::EnablePosition() {
+    const bool specify = !m_pTile->isChecked();
+    m_pX->setEnabled(specify);
+    m_pY->setEnabled(specify);
+}
+
+void CDlgAppletParam::OnColor() {
+    const QColor chosen =
+        ComponentPrompt().ChooseColor(this, CColorButton::ToQColor(m_pColor->Color()));
+    if (chosen.isValid())
+        m_pColor->SetColor(CColorButton::FromQColor(chosen));
+}
+
+void CDlgAppletParam::OnBrowseImage() {
+    // A box that fails its check stops the button: showing the boxes again afterwards would
+    // throw away what was typed.
+    if (!UpdateData(true))
+        return;
+    CAppletParameters& applet = Owner().Applet();
+    const auto choice =
+        CWebPathFileDialog::Choose(this, kImageFilter, QString::fromStdString(m_strImage),
+                                   QString::fromStdString(applet.m_strImageWeb));
+    if (!choice)
+        return;
+    m_strImage = choice->path.toStdString();
+    applet.m_strImageWeb = choice->webPath.toStdString();
+    UpdateData(false);
+}
+
+void CDlgAppletParam::OnBrowseAudio() {
+    if (!UpdateData(true))
+        return;
+    CAppletParameters& applet = Owner().Applet();
+    const auto choice =
+        CWebPathFileDialog::Choose(this, kAudioFilter, QString::fromStdString(m_strAudio),
+                                   QString::fromStdString(applet.m_strAudioWeb));
+    if (!choice)
+        return;
+    m_strAudio = choice->path.toStdString();
+    applet.m_strAudioWeb = choice->webPath.toStdString();
+    UpdateData(false);
+}
+
+void CDlgAppletParam::OnBrowseCodebase() {
+    if (!UpdateData(true))
+        return;
+    CAppletParameters& applet = Owner().Applet();
+    // Only the web folder is taken: the class file always comes from the component's folder.
+    const auto choice = CWebPathFileDialog::Choose(this, kClassFilter, m_pWebPath->text(),
+                                                   QString::fromStdString(applet.m_strCodebase));
+    if (!choice)
+        return;
+    applet.m_strCodebase = choice->webPath.toStdString();
+    UpdateData(false);
+}
+
+void CDlgAppletParam::OnAutoCalculateSize() {
+    if (!UpdateData(true))
+        return;
+    CAppletParameters& applet = Owner().Applet();
+    applet.m_rcExtent = CRect{};
+    for (const auto& menu : applet.m_menus)
+        if (menu->m_bVisible != 0)
+            applet.AccumulateExtent(menu.get(), 0, 0);
+    const CRect& extent = applet.m_rcExtent;
+    m_nWidth = static_cast<int32_t>(
+        std::clamp<int64_t>(int64_t(extent.right) - extent.left + 4, INT32_MIN, INT32_MAX));
+    m_nHeight = static_cast<int32_t>(
+        std::clamp<int64_t>(int64_t(extent.bottom) - extent.top + 4, INT32_MIN, INT32_MAX));
+    applet.m_nWidth = m_nWidth;
+    applet.m_nHeight = m_nHeight;
+    UpdateData(false);
+}

@@ -1,0 +1,215 @@
+#include "component/designer/pages/statepage.h"
+
+#include "component/designer/controls/colorbutton.h"
+#include "component/designer/dialogs/fontdialog.h"
+#include "component/designer/pages/dataexchange.h"
+#include "component/designer/pages/pagekit.h"
+#include "component/designer/pages/updown.h"
+#include "component/server/ui/prompt.h"
+#include "component/server/zephra.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+using namespace pagekit;
+
+namespace {
+
+constexpr int32_t kOffsetLimit = 5000;
+
+QStringList Alignments() {
+    return {QStringLiteral("Left"), QStringLiteral("Center"), QStringLiteral("Right")};
+}
+
+} // namespace
+
+CDlgItemState::CDlgItemState(int dialogId, ItemStateStyle CZephraBody::*style, bool gradientFirst,
+                             CZephra& owner, IDesignerTree* tree, QWidget* parent)
+    : CDesignerPage(owner, tree, parent), m_nDialogId(dialogId), m_pStyle(style),
+      m_bGradientFirst(gradientFirst) {
+    setObjectName(QString::number(dialogId));
+
+    m_pColor = new CColorButton(this);
+    Name(m_pColor, 1002);
+    auto* font = Button(this, 1069, QStringLiteral("Font..."));
+    auto* top = new QHBoxLayout;
+    top->addWidget(Label(this, QStringLiteral("Background Color:"), m_pColor));
+    top->addWidget(m_pColor);
+    top->addStretch(1);
+    top->addWidget(font);
+
+    auto* align = new QGroupBox(QStringLiteral("Align"), this);
+    m_pTextAlign = List(align, 1036, Alignments());
+    m_pTextOffset = Edit(align, 1021);
+    auto* textSpin = new CUpDownButtons(align);
+    Name(textSpin, 1023);
+    m_pImageAlign = List(align, 1072, Alignments());
+    m_pImageOffset = Edit(align, 1022);
+    auto* imageSpin = new CUpDownButtons(align);
+    Name(imageSpin, 1024);
+    auto* alignGrid = new QGridLayout(align);
+    int row = 0;
+    for (auto [text, list, edit, spin] :
+         {std::tuple{"Text:", m_pTextAlign, m_pTextOffset, textSpin},
+          std::tuple{"Image:", m_pImageAlign, m_pImageOffset, imageSpin}}) {
+        spin->SetBuddy(edit);
+        spin->SetRange(-kOffsetLimit, kOffsetLimit);
+        edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("-000000")) +
+                              12);
+        auto* offset = new QHBoxLayout;
+        offset->setSpacing(0);
+        offset->addWidget(edit);
+        offset->addWidget(spin);
+        alignGrid->addWidget(Label(align, QString::fromLatin1(text), list), row, 0);
+        alignGrid->addWidget(list, row, 1);
+        alignGrid->addWidget(
+            Label(align, QString::fromLatin1(text[0] == 'T' ? "Text Offset:" : "Image Offset:"),
+                  edit),
+            row, 2);
+        alignGrid->addLayout(offset, row, 3);
+        ++row;
+    }
+    alignGrid->setColumnStretch(1, 1);
+
+    m_pBackground = List(this, 1045,
+                         {QStringLiteral("Transparent "), QStringLiteral("Fullfilled with Color"),
+                          QStringLiteral("Horizontal Gradient from Black to Color"),
+                          QStringLiteral("Horizontal Gradient from White to Color"),
+                          QStringLiteral("Horizontal Gradient from Color to Black"),
+                          QStringLiteral("Horizontal Gradient from Color to White"),
+                          QStringLiteral("Vertical Gradient from Black to Color"),
+                          QStringLiteral("Vertical Gradient from White to Color"),
+                          QStringLiteral("Vertical Gradient from Color to Black"),
+                          QStringLiteral("Vertical Gradient from Color to White")});
+
+    auto* gradient = new QGroupBox(QStringLiteral("Gradient Direction"), this);
+    m_pGradient[0] = Radio(gradient, 1019, QStringLiteral("Single Direction"));
+    m_pGradient[1] = Radio(gradient, 1014, QStringLiteral("Bi-direction"));
+    auto* gradientRow = new QHBoxLayout(gradient);
+    for (QRadioButton* radio : m_pGradient)
+        gradientRow->addWidget(radio);
+
+    auto* border = new QGroupBox(QStringLiteral("Border"), this);
+    m_pBorder[0] = Radio(border, 1048, QStringLiteral("Plain"));
+    m_pBorder[1] = Radio(border, 1012, QStringLiteral("Raised"));
+    m_pBorder[2] = Radio(border, 1013, QStringLiteral("Sunken"));
+    auto* borderRow = new QHBoxLayout(border);
+    for (QRadioButton* radio : m_pBorder)
+        borderRow->addWidget(radio);
+
+    auto* page = new QVBoxLayout(this);
+    page->addLayout(top);
+    page->addWidget(align);
+    page->addWidget(Label(this, QStringLiteral("Item's Background:"), m_pBackground));
+    page->addWidget(m_pBackground);
+    page->addWidget(gradient);
+    page->addWidget(border);
+    page->addStretch(1);
+
+    Compact(this);
+    connect(m_pColor, &CColorButton::clicked, this, [this] { OnColor(); });
+    connect(font, &QPushButton::clicked, this, [this] { OnFont(); });
+}
+
+ItemStateStyle* CDlgItemState::CurrentStyle() const {
+    CZephraBody* menu = Owner().CurrentMenu();
+    if (Owner().CurrentItem() == nullptr || menu == nullptr)
+        return nullptr;
+    return &(menu->*m_pStyle);
+}
+
+bool CDlgItemState::UpdateData(bool save) {
+    CDataExchange dx(this, save, this);
+    dx.Radio({m_pBorder[0], m_pBorder[1], m_pBorder[2]}, m_nBorder);
+    dx.ListIndex(m_pImageAlign, m_nImageAlign);
+    dx.ListIndex(m_pTextAlign, m_nTextAlign);
+    dx.Int(m_pImageOffset, m_nImageOffset);
+    dx.Int(m_pTextOffset, m_nTextOffset);
+    if (m_bGradientFirst)
+        dx.Radio({m_pGradient[0], m_pGradient[1]}, m_nGradient);
+    dx.ListIndex(m_pBackground, m_nBackground);
+    if (!m_bGradientFirst)
+        dx.Radio({m_pGradient[0], m_pGradient[1]}, m_nGradient);
+    dx.Color(m_pColor, m_clrBack);
+    return dx.Ok();
+}
+
+void CDlgItemState::OnSetActive() {
+    const ItemStateStyle* style = CurrentStyle();
+    if (style == nullptr)
+        return;
+    m_clrBack = style->clrBack;
+    m_nBorder = style->nBorder;
+    m_nImageAlign = style->nImageAlign;
+    m_nTextAlign = style->nTextAlign;
+    m_nImageOffset = style->nImageOffset;
+    m_nTextOffset = style->nTextOffset;
+    m_nBackground = style->nBackground;
+    m_nGradient = style->nGradient;
+    UpdateData(false);
+}
+
+bool CDlgItemState::OnKillActive() {
+    const bool ok = UpdateData(true);
+    ItemStateStyle* style = CurrentStyle();
+    if (style == nullptr)
+        return ok;
+    style->clrBack = m_clrBack;
+    style->nBorder = m_nBorder;
+    style->nImageAlign = m_nImageAlign;
+    style->nTextAlign = m_nTextAlign;
+    style->nImageOffset = m_nImageOffset;
+    style->nTextOffset = m_nTextOffset;
+    style->nBackground = m_nBackground;
+    style->nGradient = m_nGradient;
+    return ok;
+}
+
+void CDlgItemState::OnColor() {
+    const QColor chosen =
+        ComponentPrompt().ChooseColor(this, CColorButton::ToQColor(m_pColor->Color()));
+    if (chosen.isValid())
+        m_pColor->SetColor(CColorButton::FromQColor(chosen));
+}
+
+void CDlgItemState::OnFont() {
+    // The page's boxes are only read here; a failing one stops the button with its message.
+    if (!UpdateData(true))
+        return;
+    ItemStateStyle* style = CurrentStyle();
+    if (style == nullptr)
+        return;
+    CDlgFont dialog(this);
+    dialog.m_nFont = style->nFont;
+    dialog.m_clrText = style->clrText;
+    dialog.m_nFontSize = style->nFontSize;
+    dialog.m_nFontStyle = style->nFontStyle;
+    dialog.m_nEffect = style->nEffect;
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // The dialog may have run a nested event loop: look the style up again.
+    style = CurrentStyle();
+    if (style == nullptr)
+        return;
+    style->nFont = dialog.m_nFont;
+    style->clrText = dialog.m_clrText;
+    style->nFontSize = dialog.m_nFontSize;
+    style->nFontStyle = dialog.m_nFontStyle;
+    style->nEffect = dialog.m_nEffect;
+}
+
+CDlgItemNormal::CDlgItemNormal(CZephra& owner, IDesignerTree* tree, QWidget* parent)
+    : CDlgItemState(IDD, &CZephraBody::m_styleNormal, true, owner, tree, parent) {}
+
+CDlgItemClick::CDlgItemClick(CZephra& owner, IDesignerTree* tree, QWidget* parent)
+    : CDlgItemState(IDD, &CZephraBody::m_styleClick, false, owner, tree, parent) {}
+
+CDlgItemMouseOver::CDlgItemMouseOver(CZephra& owner, IDesignerTree* tree, QWidget* parent)
+    : CDlgItemState(IDD, &CZephraBody::m_styleOver, false, owner, tree, parent) {}

@@ -1,0 +1,83 @@
+#pragma once
+// The three state pages of the item sheet: "Normal" (CDlgItemNormal, dialog 144), "Clicked"
+// (CDlgItemClick, 148) and "Mouse Over" (CDlgItemMouseOver, 147). Each edits one state style of
+// the current menu, shared by all its items: the eight layout fields here, the five font fields
+// through Font... (stored at once on OK).
+//
+// Set-active and kill-active act only while there is a current item and a current menu.
+// Kill-active reads border, image align, text align, image offset, text offset, background kind
+// and gradient direction (the Normal page reads the gradient before the background kind), then
+// the colour; an offset that is no integer fails with "Please enter an integer." and it and the
+// boxes after it keep their previous values, while the rest is stored.
+
+#include "component/designer/designersheet.h"
+#include "component/model/menumodel.h"
+
+#include <cstdint>
+
+class CColorButton;
+class QComboBox;
+class QLineEdit;
+class QRadioButton;
+
+class CDlgItemState : public CDesignerPage {
+    Q_OBJECT
+public:
+    void OnSetActive() override;
+    bool OnKillActive() override;
+    int HelpContext() const override { return 131072 + m_nDialogId; }
+
+    void OnFont();
+
+protected:
+    CDlgItemState(int dialogId, ItemStateStyle CZephraBody::*style, bool gradientFirst,
+                  CZephra& owner, IDesignerTree* tree, QWidget* parent);
+
+private:
+    bool UpdateData(bool save);
+    void OnColor();
+    ItemStateStyle* CurrentStyle() const;
+
+    int m_nDialogId;
+    ItemStateStyle CZephraBody::*m_pStyle;
+    bool m_bGradientFirst;
+
+    CColorButton* m_pColor;
+    QComboBox* m_pTextAlign;
+    QLineEdit* m_pTextOffset;
+    QComboBox* m_pImageAlign;
+    QLineEdit* m_pImageOffset;
+    QComboBox* m_pBackground;
+    QRadioButton* m_pGradient[2];
+    QRadioButton* m_pBorder[3];
+
+    int32_t m_clrBack = 0;
+    int32_t m_nBorder = 0;
+    int32_t m_nImageAlign = 0;
+    int32_t m_nTextAlign = 0;
+    int32_t m_nImageOffset = 0;
+    int32_t m_nTextOffset = 0;
+    int32_t m_nBackground = 0;
+    int32_t m_nGradient = 0;
+};
+
+class CDlgItemNormal : public CDlgItemState {
+    Q_OBJECT
+public:
+    static constexpr int IDD = 144;
+    CDlgItemNormal(CZephra& owner, IDesignerTree* tree, QWidget* parent = nullptr);
+};
+
+class CDlgItemClick : public CDlgItemState {
+    Q_OBJECT
+public:
+    static constexpr int IDD = 148;
+    CDlgItemClick(CZephra& owner, IDesignerTree* tree, QWidget* parent = nullptr);
+};
+
+class CDlgItemMouseOver : public CDlgItemState {
+    Q_OBJECT
+public:
+    static constexpr int IDD = 147;
+    CDlgItemMouseOver(CZephra& owner, IDesignerTree* tree, QWidget* parent = nullptr);
+};
