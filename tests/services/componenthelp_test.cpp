@@ -1,6 +1,11 @@
+#include "component/designer/designersheet.h"
 #include "component/server/ui/help.h"
+#include "component/server/zephra.h"
+#include "platform/com/com.h"
 
+#include <QApplication>
 #include <QDesktopServices>
+#include <QKeyEvent>
 #include <QObject>
 #include <QUrl>
 #include <filesystem>
@@ -54,6 +59,35 @@ TEST(ComponentHelp, F1OnADesignerWindowOpensItsPageBesideTheComponent) {
         EXPECT_TRUE(fs::is_regular_file(opened));
     }
     QDesktopServices::unsetUrlHandler("file");
+}
+
+TEST(ComponentHelp, F1OnTheAppletParametersPageOpensItsPage) {
+    class CNoTree : public IDesignerTree {
+    public:
+        void SetSelectedNodeText(const QString&) override {}
+    } tree;
+    CComPtr<IDispatch> dispatch;
+    ASSERT_EQ(CZephra::CreateInstance(IID_IDispatch, dispatch.ReceiveVoid()), S_OK);
+    CZephra& zephra = *static_cast<CZephra*>(dispatch.Get());
+    CUrls urls;
+    QDesktopServices::setUrlHandler("file", &urls, "open");
+    {
+        QWidget window;
+        CDesignerSheet* sheet = CreateAppletPropertySheet(zephra, &tree, &window);
+        window.show();
+        sheet->SetActive();
+        QWidget* page = sheet->ActivePage();
+        ASSERT_NE(page, nullptr);
+        QWidget* edit = page->findChild<QWidget*>("1000"); // Name
+        ASSERT_NE(edit, nullptr);
+        edit->setFocus();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+        QApplication::sendEvent(edit, &press);
+    }
+    QDesktopServices::unsetUrlHandler("file");
+    ASSERT_EQ(urls.m_urls.size(), 1u);
+    EXPECT_EQ(fs::path(urls.m_urls[0].toLocalFile().toStdString()).filename(),
+              "applet-parameters.html");
 }
 
 #include "componenthelp_test.moc"
