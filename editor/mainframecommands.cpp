@@ -76,7 +76,9 @@ void CMainFrame::OnWebBrowser() {
 }
 
 // Option > Template: Manage Templates.
-void CMainFrame::OnManageTemplates() { ManageTemplates(this); }
+void CMainFrame::OnManageTemplates() {
+    ManageTemplates(this);
+}
 
 // Help > Help Topics (the help index).
 void CMainFrame::OnHelpFinder() {
@@ -102,14 +104,20 @@ void CMainFrame::OnHelpFaq() {
 
 // F1: the page of the focused window. The editor's modal dialogs are served by the help key
 // filter installed at start-up, since this command cannot fire while one runs.
-void CMainFrame::OnHelp() { ShowEditorHelpForFocus(ChoiceOf(m_app), HelpFolder(m_app)); }
+void CMainFrame::OnHelp() {
+    ShowEditorHelpForFocus(ChoiceOf(m_app), HelpFolder(m_app));
+}
 
 // Shift+F1: there is no pointer mode for help here; it opens the page of the focused window, as
 // F1 does.
-void CMainFrame::OnContextHelp() { OnHelp(); }
+void CMainFrame::OnContextHelp() {
+    OnHelp();
+}
 
 // The default help: the index.
-void CMainFrame::OnDefaultHelp() { OnHelpFinder(); }
+void CMainFrame::OnDefaultHelp() {
+    OnHelpFinder();
+}
 
 // Reads the browser choice ("Web Browser" section) into the application at start-up, and sets up
 // F1 for the editor's dialogs.

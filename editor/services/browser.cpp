@@ -139,9 +139,9 @@ void CKnownBrowsers::Add(std::string path, std::string name) {
 }
 
 void CKnownBrowsers::ScanRegistry() {
-    const std::string explorer = ReadText(
-        HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\windows\\CurrentVersion\\App Paths\\IEXPLORE.EXE",
-        "");
+    const std::string explorer =
+        ReadText(HKEY_LOCAL_MACHINE,
+                 "SOFTWARE\\Microsoft\\windows\\CurrentVersion\\App Paths\\IEXPLORE.EXE", "");
     if (!explorer.empty())
         Add(explorer, "Internet Explorer");
 
@@ -149,9 +149,8 @@ void CKnownBrowsers::ScanRegistry() {
     const std::string version = ReadText(HKEY_LOCAL_MACHINE, navigatorKey, "CurrentVersion");
     if (!version.empty()) {
         // Listed once a version is found, even when its install folder is missing.
-        const std::string folder = ReadText(HKEY_LOCAL_MACHINE,
-                                            navigatorKey + "\\" + version + "\\Main",
-                                            "Install Directory");
+        const std::string folder = ReadText(
+            HKEY_LOCAL_MACHINE, navigatorKey + "\\" + version + "\\Main", "Install Directory");
         Add(folder + "/Program/Netscape.exe", "Netscape Communicator 4");
     }
 

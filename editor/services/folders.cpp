@@ -18,13 +18,21 @@ std::string XdgFolder(const char* variable, const char* fallback) {
 
 } // namespace
 
-std::string ProgramFolder() { return QCoreApplication::applicationDirPath().toStdString(); }
+std::string ProgramFolder() {
+    return QCoreApplication::applicationDirPath().toStdString();
+}
 
-std::string DataHome() { return XdgFolder("XDG_DATA_HOME", ".local/share"); }
+std::string DataHome() {
+    return XdgFolder("XDG_DATA_HOME", ".local/share");
+}
 
-std::string CacheHome() { return XdgFolder("XDG_CACHE_HOME", ".cache"); }
+std::string CacheHome() {
+    return XdgFolder("XDG_CACHE_HOME", ".cache");
+}
 
-void SetWritableFolderCheck(PFNWRITABLEFOLDER check) { g_pfnWritableFolder = check; }
+void SetWritableFolderCheck(PFNWRITABLEFOLDER check) {
+    g_pfnWritableFolder = check;
+}
 
 bool IsWritableFolder(const std::string& folder) {
     if (folder.empty())

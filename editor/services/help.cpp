@@ -70,7 +70,9 @@ std::vector<int> EditorHelpContexts() {
     return contexts;
 }
 
-std::string EditorHelpFolder() { return ProgramFolder() + "/help"; }
+std::string EditorHelpFolder() {
+    return ProgramFolder() + "/help";
+}
 
 std::string EditorHelpPath(const std::string& helpFolder, int context) {
     std::string page = EditorHelpPage(context);

@@ -21,7 +21,9 @@ using namespace services;
 
 namespace {
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 } // namespace
 
@@ -145,7 +147,9 @@ void CDlgManageTemplates::OnSelectionChanged() {
     m_pDescription->setText(Q(m_templates.m_descriptions[static_cast<size_t>(row)]));
 }
 
-void CDlgManageTemplates::Fail(const QString& text) { ServicesPrompt().Box(this, text); }
+void CDlgManageTemplates::Fail(const QString& text) {
+    ServicesPrompt().Box(this, text);
+}
 
 void CDlgManageTemplates::OnDelete() {
     const int index = ListSelection();

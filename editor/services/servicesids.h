@@ -71,8 +71,12 @@ constexpr int ID_HELP_VIEW_SAMPLE = 32794;
 // Help contexts: commands at 0x10000 + command id, dialogs at 0x20000 + dialog id.
 constexpr int kHelpCommandBase = 0x10000;
 constexpr int kHelpDialogBase = 0x20000;
-constexpr int HelpContextOfCommand(int command) { return kHelpCommandBase + command; }
-constexpr int HelpContextOfDialog(int dialog) { return kHelpDialogBase + dialog; }
+constexpr int HelpContextOfCommand(int command) {
+    return kHelpCommandBase + command;
+}
+constexpr int HelpContextOfDialog(int dialog) {
+    return kHelpDialogBase + dialog;
+}
 constexpr int kHelpContextTutorial = 0x18019; // 0x10000 + ID_HELP_TUTORIAL
 constexpr int kHelpContextFaq = 0x18016;      // 0x10000 + ID_HELP_FAQ
 

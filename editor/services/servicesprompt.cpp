@@ -28,7 +28,9 @@ protected:
 
 } // namespace
 
-QString CServicesPrompt::Caption() { return QStringLiteral("Brimble Zephra"); }
+QString CServicesPrompt::Caption() {
+    return QStringLiteral("Brimble Zephra");
+}
 
 QVariant CServicesPrompt::AskAnswerer(const QString& kind, const QVariantMap& request) {
     QCoreApplication* app = QCoreApplication::instance();
@@ -69,11 +71,11 @@ bool CServicesPrompt::Confirm(QWidget* parent, const QString& text) {
 QString CServicesPrompt::ChooseOpenFile(QWidget* parent, const QString& caption,
                                         const QString& folder, const QString& filter,
                                         bool executables) {
-    const QVariant answer = AskAnswerer(QStringLiteral("openFile"),
-                                        {{QStringLiteral("caption"), caption},
-                                         {QStringLiteral("folder"), folder},
-                                         {QStringLiteral("filter"), filter},
-                                         {QStringLiteral("executables"), executables}});
+    const QVariant answer =
+        AskAnswerer(QStringLiteral("openFile"), {{QStringLiteral("caption"), caption},
+                                                 {QStringLiteral("folder"), folder},
+                                                 {QStringLiteral("filter"), filter},
+                                                 {QStringLiteral("executables"), executables}});
     if (answer.isValid())
         return answer.toString();
     QFileDialog dialog(parent, caption, folder, filter);

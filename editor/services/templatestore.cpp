@@ -119,11 +119,9 @@ bool SaveAsTemplate(CPlaquet& widget, QWidget* parent) {
         widget.SetDescription(oldDescription);
         throw;
     }
-    ServicesPrompt().Box(parent,
-                         QString::fromUtf8(written ? kMsgSaveTemplateSuccess
-                                                   : kMsgSaveTemplateFailure),
-                         QMessageBox::Ok,
-                         written ? QMessageBox::Information : QMessageBox::Warning);
+    ServicesPrompt().Box(
+        parent, QString::fromUtf8(written ? kMsgSaveTemplateSuccess : kMsgSaveTemplateFailure),
+        QMessageBox::Ok, written ? QMessageBox::Information : QMessageBox::Warning);
     widget.SetTitle(oldTitle);
     widget.SetDescription(oldDescription);
     return written;

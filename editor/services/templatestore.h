@@ -22,7 +22,6 @@ inline constexpr const char* kMsgRenameFailure = "Rename Failure!";
 // The author's own template folder (not created here).
 std::string UserTemplateFolder();
 
-
 // The folder new templates of widget's component are written to: the component folder when it
 // can be written, else UserTemplateFolder().
 std::string TemplateSaveFolder(const CPlaquet& widget);

@@ -104,7 +104,9 @@ CDlgWebBrowser::CDlgWebBrowser(const CBrowserChoice& choice, QWidget* parent)
     m_pPath->setText(QString::fromStdString(choice.m_strSpecifiedPath));
 }
 
-int CDlgWebBrowser::RadioIndex() const { return m_pRadios->checkedId(); }
+int CDlgWebBrowser::RadioIndex() const {
+    return m_pRadios->checkedId();
+}
 
 CBrowserChoice CDlgWebBrowser::Choice() const {
     CBrowserChoice choice = m_choice;

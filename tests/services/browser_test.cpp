@@ -23,8 +23,7 @@ template <class T> T* Find(QWidget* root, int id) {
     return widget;
 }
 
-void SetText(HKEY root, const std::string& key, const std::string& name,
-             const std::string& value) {
+void SetText(HKEY root, const std::string& key, const std::string& name, const std::string& value) {
     CRegKey k;
     ASSERT_EQ(k.Create(root, key), ERROR_SUCCESS);
     ASSERT_EQ(k.SetStringValue(name, value), ERROR_SUCCESS);
@@ -81,7 +80,10 @@ TEST_F(BrowserTest, LaunchFollowsTheModePathAndIndex) {
     const std::vector<Case> cases = {
         {"default ignores path and index", {kBrowserDefault, named, 0}, "", {}, ""},
         {"named program", {kBrowserSpecified, named, 3}, named, {page}, ""},
-        {"applet viewer in any case", {kBrowserSpecified, viewer, 0}, viewer, {"preview.htm"},
+        {"applet viewer in any case",
+         {kBrowserSpecified, viewer, 0},
+         viewer,
+         {"preview.htm"},
          Path("site")},
         {"known browser", {kBrowserKnown, named, 0}, firefox, {page}, ""},
         {"known index past the list", {kBrowserKnown, named, 1}, "", {}, ""},
@@ -124,21 +126,19 @@ TEST_F(BrowserTest, KnownBrowsersListTheRegistryRowsThenThePlatformsInOrder) {
     SetText(HKEY_LOCAL_MACHINE,
             "SOFTWARE\\Microsoft\\windows\\CurrentVersion\\App Paths\\IEXPLORE.EXE", "",
             "/opt/ie/iexplore");
-    SetText(HKEY_LOCAL_MACHINE, "SOFTWARE\\Netscape\\Netscape Navigator", "CurrentVersion",
-            "4.7");
+    SetText(HKEY_LOCAL_MACHINE, "SOFTWARE\\Netscape\\Netscape Navigator", "CurrentVersion", "4.7");
     // Version 4.7 has no install folder: listed all the same.
-    SetText(HKEY_CURRENT_USER, "SOFTWARE\\Netscape\\Netscape Navigator\\Main",
-            "Install Directory", "/opt/netscape3");
+    SetText(HKEY_CURRENT_USER, "SOFTWARE\\Netscape\\Netscape Navigator\\Main", "Install Directory",
+            "/opt/netscape3");
     const std::string esr = StandInOnPath("firefox-esr");
     const std::string epiphany = StandInOnPath("epiphany");
     const std::string chromium = StandInOnPath("chromium");
     WriteFile(Path("path") + "/konqueror", "not executable");
 
     const CKnownBrowsers known;
-    EXPECT_EQ(known.Names(), (std::vector<std::string>{"Internet Explorer",
-                                                       "Netscape Communicator 4",
-                                                       "Netscape Navigator 3", "Firefox",
-                                                       "Chromium", "Epiphany"}));
+    EXPECT_EQ(known.Names(), (std::vector<std::string>{
+                                 "Internet Explorer", "Netscape Communicator 4",
+                                 "Netscape Navigator 3", "Firefox", "Chromium", "Epiphany"}));
     EXPECT_EQ(known.Path(0), "/opt/ie/iexplore");
     EXPECT_EQ(known.Path(1), "/Program/Netscape.exe");
     EXPECT_EQ(known.Path(2), "/opt/netscape3/Program/Netscape.exe");
@@ -202,7 +202,9 @@ TEST_F(BrowserTest, EachRadioButtonChangesOnlyItsOwnField) {
     };
     const CBrowserChoice start{kBrowserSpecified, "/usr/local/bin/browser", 1};
     const std::vector<Case> cases = {
-        {"default keeps path and index", 1009, [](QWidget*) {},
+        {"default keeps path and index",
+         1009,
+         [](QWidget*) {},
          {kBrowserDefault, "/usr/local/bin/browser", 1}},
         {"known takes the list's index",
          1013,
@@ -211,7 +213,8 @@ TEST_F(BrowserTest, EachRadioButtonChangesOnlyItsOwnField) {
              Find<QLineEdit>(d, 1006)->setText("/ignored");
          },
          {kBrowserKnown, "/usr/local/bin/browser", 0}},
-        {"specified takes the path", 1012,
+        {"specified takes the path",
+         1012,
          [](QWidget* d) { Find<QComboBox>(d, 1057)->setCurrentIndex(0); },
          {kBrowserSpecified, "/usr/local/bin/browser", 1}},
     };

@@ -86,12 +86,12 @@ TEST_F(FrameTest, PreviewLeavesTheDocumentUnmodifiedAndTheExitStepCleansUp) {
 TEST_F(FrameTest, HelpCommandsOpenTheirPagesBesideTheProgram) {
     Start();
     const std::string help = m_strProgram + "/help/";
-    for (const auto& [id, page] : std::vector<std::pair<int, std::string>>{
-             {57667, "index.html"},
-             {32793, "getting-started.html"},
-             {32792, "search.html"},
-             {32790, "faq.html"},
-             {57670, "main-window.html"}}) {
+    for (const auto& [id, page] :
+         std::vector<std::pair<int, std::string>>{{57667, "index.html"},
+                                                  {32793, "getting-started.html"},
+                                                  {32792, "search.html"},
+                                                  {32790, "faq.html"},
+                                                  {57670, "main-window.html"}}) {
         SCOPED_TRACE(page);
         Trigger(id);
         EXPECT_EQ(OpenedPage(), help + page);

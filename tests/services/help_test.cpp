@@ -80,13 +80,11 @@ TEST_F(HelpTest, F1OpensThePageOfTheFocusedDialog) {
         int context;
         const char* page;
     };
-    for (const Case& c : {Case{HelpContextOf(edit), "web-browser.html"},
-                          Case{0x10000 + 57667, "index.html"},
-                          Case{0x10000 + 32792, "search.html"},
-                          Case{0x18019, "getting-started.html"},
-                          Case{0x18016, "faq.html"},
-                          Case{kHelpContextMainWindow, "main-window.html"},
-                          Case{99, "index.html"}}) {
+    for (const Case& c :
+         {Case{HelpContextOf(edit), "web-browser.html"}, Case{0x10000 + 57667, "index.html"},
+          Case{0x10000 + 32792, "search.html"}, Case{0x18019, "getting-started.html"},
+          Case{0x18016, "faq.html"}, Case{kHelpContextMainWindow, "main-window.html"},
+          Case{99, "index.html"}}) {
         SCOPED_TRACE(c.page);
         m_urls.m_urls.clear();
         ShowEditorHelp(c.context, CBrowserChoice{}, folder);

@@ -77,8 +77,8 @@ TEST_F(PreviewTest, LeavesTheWidgetAsItWasAndOpensThePage) {
     EXPECT_EQ(widget.GetTitle(), "Shop");
     EXPECT_EQ(widget.GetDescription(), "Top bar");
     ASSERT_EQ(m_urls.m_urls.size(), 1u);
-    EXPECT_EQ(m_urls.m_urls[0], QUrl::fromLocalFile(QString::fromStdString(m_strFolder +
-                                                                           "/preview.htm")));
+    EXPECT_EQ(m_urls.m_urls[0],
+              QUrl::fromLocalFile(QString::fromStdString(m_strFolder + "/preview.htm")));
 
     // A second preview overwrites the first.
     widget.SetTitle("Other");

@@ -68,7 +68,8 @@ int main(int argc, char** argv) {
         CDlgWebBrowser browser(CBrowserChoice{kBrowserKnown, "", 1});
         ok = Save(browser, folder, services::IDD_WEB_BROWSER) && ok;
 
-        CDlgSaveAsTemplate save(QStringLiteral("Menu1"), QStringLiteral("Blue bar with drop-downs"));
+        CDlgSaveAsTemplate save(QStringLiteral("Menu1"),
+                                QStringLiteral("Blue bar with drop-downs"));
         ok = save.Initialize() && Save(save, folder, services::IDD_SAVE_AS_TEMPLATE) && ok;
 
         CDlgManageTemplates manage;

@@ -195,8 +195,9 @@ TEST_F(TemplateTest, ManageTemplatesRenamesATemplate) {
     // Its own name is taken, so a description alone cannot change.
     description->setText("changed");
     Find<QPushButton>(&dialog, 1048)->click();
-    EXPECT_EQ(m_answerer.m_messages,
-              std::vector<std::string>{"The Alpha template has been there,please give a new name!"});
+    EXPECT_EQ(
+        m_answerer.m_messages,
+        std::vector<std::string>{"The Alpha template has been there,please give a new name!"});
 
     // Refused names, then a question answered with Cancel: nothing changes.
     for (const auto& [bad, message] : std::vector<std::pair<std::string, std::string>>{
@@ -276,9 +277,8 @@ TEST_F(TemplateTest, ManageTemplatesDeletesWithTheIndexSteppingBack) {
     Find<QPushButton>(&dialog, 1049)->click();
     name->setText("Fresh");
     Find<QPushButton>(&dialog, 1048)->click();
-    EXPECT_EQ(m_answerer.m_messages,
-              (std::vector<std::string>{"Please select a template first!",
-                                        "Please select a template first!"}));
+    EXPECT_EQ(m_answerer.m_messages, (std::vector<std::string>{"Please select a template first!",
+                                                               "Please select a template first!"}));
     EXPECT_TRUE(fs::exists(m_strComponent + "/Other_PlaquetServer.Other.wgt"));
 }
 

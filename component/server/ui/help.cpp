@@ -68,5 +68,6 @@ std::string ComponentHelpPath(int context) {
 void ShowComponentHelp(QWidget* /*from*/, int context) {
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
         return;
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(ComponentHelpPath(context))));
+    QDesktopServices::openUrl(
+        QUrl::fromLocalFile(QString::fromStdString(ComponentHelpPath(context))));
 }
