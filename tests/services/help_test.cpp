@@ -3,6 +3,7 @@
 #include "editor/services/webbrowserdialog.h"
 #include "tests/services/servicestest.h"
 
+#include <QDialog>
 #include <QLineEdit>
 #include <gtest/gtest.h>
 #include <regex>
@@ -91,6 +92,16 @@ TEST_F(HelpTest, F1OpensThePageOfTheFocusedDialog) {
         ASSERT_EQ(m_urls.m_urls.size(), 1u);
         EXPECT_EQ(m_urls.m_urls[0].toLocalFile().toStdString(), folder + "/" + c.page);
     }
+
+    // Windows are known by their number: the editor's own dialogs have pages, the component's
+    // windows (the designer, 5001) answer F1 themselves.
+    QDialog rename;
+    rename.setObjectName("131");
+    QDialog designer;
+    designer.setObjectName("5001");
+    EXPECT_EQ(HelpContextOf(&rename), 0x20000 + 131);
+    EXPECT_TRUE(HasEditorHelp(&rename));
+    EXPECT_FALSE(HasEditorHelp(&designer));
 
     // A named browser gets the page as its one argument.
     const std::string browser = Path("bin/browser");
