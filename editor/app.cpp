@@ -38,7 +38,9 @@ CBrimbleToolApp::~CBrimbleToolApp() {
         g_pApp = nullptr;
 }
 
-CBrimbleToolApp* CBrimbleToolApp::Instance() { return g_pApp; }
+CBrimbleToolApp* CBrimbleToolApp::Instance() {
+    return g_pApp;
+}
 
 QString CBrimbleToolApp::WidgetFolder() const {
     if (m_bProgramFolderWritable)
@@ -79,8 +81,8 @@ bool CBrimbleToolApp::InitInstance(const QStringList& arguments) {
     m_pMainFrame = std::make_unique<CMainFrame>(*this, *m_pDocument);
     const int show = m_pMainFrame->RestorePlacement();
 
-    const bool started = file.isEmpty() ? m_pDocument->FileNew()
-                                        : m_pDocument->OpenDocumentFile(file);
+    const bool started =
+        file.isEmpty() ? m_pDocument->FileNew() : m_pDocument->OpenDocumentFile(file);
     if (!started)
         return false;
 

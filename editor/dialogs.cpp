@@ -55,7 +55,8 @@ bool CheckWidgetName(QWidget* parent, const QString& name) {
     return false;
 }
 
-CDlgNewWidget::CDlgNewWidget(CPlaquet& widget, QWidget* parent) : QDialog(parent), m_widget(widget) {
+CDlgNewWidget::CDlgNewWidget(CPlaquet& widget, QWidget* parent)
+    : QDialog(parent), m_widget(widget) {
     Prepare(this, ids::IDD_NEW_WIDGET, QStringLiteral("New "));
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("Name:"), this), 0, 0);
@@ -146,8 +147,7 @@ void CDlgNewWidget::accept() {
     QDialog::accept();
 }
 
-CDlgRenameWidget::CDlgRenameWidget(const QString& name, const QString& description,
-                                   QWidget* parent)
+CDlgRenameWidget::CDlgRenameWidget(const QString& name, const QString& description, QWidget* parent)
     : QDialog(parent) {
     Prepare(this, ids::IDD_RENAME_WIDGET, QStringLiteral("Rename"));
     auto* grid = new QGridLayout;
@@ -157,14 +157,18 @@ CDlgRenameWidget::CDlgRenameWidget(const QString& name, const QString& descripti
     grid->addWidget(new QLabel(QStringLiteral("Description:"), this), 1, 0);
     m_pDescription = Edit(this, ids::IDC_DESCRIPTION, description);
     grid->addWidget(m_pDescription, 1, 1);
-    grid->setColumnMinimumWidth(1, 240);
+    grid->setColumnMinimumWidth(1, 340);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addWidget(OkCancel(this));
 }
 
-QString CDlgRenameWidget::Name() const { return m_pName->text(); }
-QString CDlgRenameWidget::Description() const { return m_pDescription->text(); }
+QString CDlgRenameWidget::Name() const {
+    return m_pName->text();
+}
+QString CDlgRenameWidget::Description() const {
+    return m_pDescription->text();
+}
 
 void CDlgRenameWidget::accept() {
     if (CheckWidgetName(this, m_pName->text()))
@@ -181,7 +185,9 @@ CDlgGetLocalHtml::CDlgGetLocalHtml(const QString& previewPath, QWidget* parent) 
     layout->addWidget(OkCancel(this));
 }
 
-QString CDlgGetLocalHtml::PreviewPath() const { return m_pPath->text(); }
+QString CDlgGetLocalHtml::PreviewPath() const {
+    return m_pPath->text();
+}
 
 CDlgAbout::CDlgAbout(QWidget* parent) : QDialog(parent) {
     Prepare(this, ids::IDD_ABOUTBOX, QStringLiteral("About Brimble Zephra"));

@@ -1,27 +1,34 @@
 #include "editor/document.h"
 
 #include "editor/app.h"
+#include "editor/binding/widgetrules.h"
 #include "editor/dialogs.h"
 #include "editor/mainframe.h"
 #include "editor/prompt.h"
 #include "editor/resource.h"
-#include "editor/binding/widgetrules.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
-std::string ToStd(const QString& text) { return text.toStdString(); }
+std::string ToStd(const QString& text) {
+    return text.toStdString();
+}
 
 } // namespace
 
-CBrimbleToolDoc::CBrimbleToolDoc(CBrimbleToolApp& app) : m_app(app) { SetDefaultTitle(); }
+CBrimbleToolDoc::CBrimbleToolDoc(CBrimbleToolApp& app) : m_app(app) {
+    SetDefaultTitle();
+}
 
 CBrimbleToolDoc::~CBrimbleToolDoc() = default;
 
-QWidget* CBrimbleToolDoc::OwnerWindow() const { return m_app.MainFrame(); }
+QWidget* CBrimbleToolDoc::OwnerWindow() const {
+    return m_app.MainFrame();
+}
 
 void CBrimbleToolDoc::ReportBindingError(const CBindingException& e) {
     EditorPrompt().Message(OwnerWindow(), QString::fromStdString(e.what()));
@@ -85,7 +92,8 @@ bool CBrimbleToolDoc::OnOpenDocument(const QString& path) {
     // anything changes.
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        EditorPrompt().Message(OwnerWindow(), QString::fromStdString(OpenErrorMessage(ToStd(path))));
+        EditorPrompt().Message(OwnerWindow(),
+                               QString::fromStdString(OpenErrorMessage(ToStd(path))));
         return false;
     }
     file.close();
@@ -107,7 +115,8 @@ bool CBrimbleToolDoc::OnOpenDocument(const QString& path) {
         }
     } catch (const CBindingException& e) {
         ReportBindingError(e);
-        EditorPrompt().Message(OwnerWindow(), QString::fromStdString(OpenErrorMessage(ToStd(path))));
+        EditorPrompt().Message(OwnerWindow(),
+                               QString::fromStdString(OpenErrorMessage(ToStd(path))));
         return false;
     }
     m_pWidget = std::move(widget);
@@ -128,7 +137,8 @@ bool CBrimbleToolDoc::OnSaveDocument(const QString& path) {
         ReportBindingError(e);
     }
     if (!written) {
-        EditorPrompt().Message(OwnerWindow(), QString::fromStdString(SaveErrorMessage(ToStd(path))));
+        EditorPrompt().Message(OwnerWindow(),
+                               QString::fromStdString(SaveErrorMessage(ToStd(path))));
         return false;
     }
     SetModifiedFlag(false);
@@ -139,10 +149,10 @@ bool CBrimbleToolDoc::SaveModified() {
     if (!IsModified())
         return true;
     const QString name = m_strPathName.isEmpty() ? m_strTitle : QFileInfo(m_strPathName).fileName();
-    const QMessageBox::StandardButton answer = EditorPrompt().Message(
-        OwnerWindow(), QString::fromUtf8(texts::kAskToSave).arg(name),
-        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Question,
-        QMessageBox::Yes);
+    const QMessageBox::StandardButton answer =
+        EditorPrompt().Message(OwnerWindow(), QString::fromUtf8(texts::kAskToSave).arg(name),
+                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                               QMessageBox::Question, QMessageBox::Yes);
     switch (answer) {
     case QMessageBox::Yes:
         return FileSave();
@@ -164,9 +174,9 @@ bool CBrimbleToolDoc::FileNew() {
 }
 
 void CBrimbleToolDoc::FileOpen() {
-    const QString path = EditorPrompt().ChooseOpenFile(
-        OwnerWindow(), QStringLiteral("Open"), QDir::currentPath(),
-        QString::fromUtf8(texts::kFileFilter));
+    const QString path =
+        EditorPrompt().ChooseOpenFile(OwnerWindow(), QStringLiteral("Open"), QDir::currentPath(),
+                                      QString::fromUtf8(texts::kFileFilter));
     if (!path.isEmpty())
         OpenDocumentFile(path);
 }
@@ -185,9 +195,18 @@ bool CBrimbleToolDoc::OpenDocumentFile(const QString& path) {
 bool CBrimbleToolDoc::DoSave(const QString& path, bool replace) {
     QString target = path;
     if (target.isEmpty()) {
-        QString proposed = m_strPathName.isEmpty() ? m_strTitle : QFileInfo(m_strPathName).fileName();
-        if (QFileInfo(proposed).suffix().isEmpty())
+        QString proposed;
+        if (m_strPathName.isEmpty()) {
+            // The title up to the first character a file name should not have, with the extension.
+            proposed = m_strTitle;
+            const qsizetype bad =
+                proposed.indexOf(QRegularExpression(QStringLiteral("[ #%;/\\\\]")));
+            if (bad >= 0)
+                proposed.truncate(bad);
             proposed += QStringLiteral(".wgt");
+        } else {
+            proposed = QFileInfo(m_strPathName).fileName();
+        }
         const QString folder =
             m_strPathName.isEmpty() ? QDir::currentPath() : QFileInfo(m_strPathName).absolutePath();
         target = EditorPrompt().ChooseSaveFile(OwnerWindow(), QStringLiteral("Save As"), folder,

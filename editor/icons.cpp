@@ -34,6 +34,10 @@ QIcon Render(const QString& name, std::initializer_list<int> sizes) {
 
 } // namespace
 
-QIcon AppIcon() { return Render(QStringLiteral("app"), {16, 32, 48}); }
+QIcon AppIcon() {
+    return Render(QStringLiteral("app"), {16, 32, 48});
+}
 
-QIcon ToolbarIcon(const QString& name) { return Render(name, {16, 24, 32}); }
+QIcon ToolbarIcon(const QString& name) {
+    return Render(name, {16, 24, 32});
+}

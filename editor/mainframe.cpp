@@ -181,12 +181,11 @@ void CMainFrame::CreateMenus() {
     connect(Action(ids::ID_APP_EXIT), &QAction::triggered, this, &QWidget::close);
 
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
-    QAction* configure =
-        AddCommand(edit, ids::ID_CONFIGURE, QStringLiteral("&Configure ...\tAlt+Enter"),
-                   QStringLiteral("Configure the widget to fit your requirment\nConfigure"),
-                   nullptr);
-    configure->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_Return),
-                             QKeySequence(Qt::ALT | Qt::Key_Enter)});
+    QAction* configure = AddCommand(
+        edit, ids::ID_CONFIGURE, QStringLiteral("&Configure ...\tAlt+Enter"),
+        QStringLiteral("Configure the widget to fit your requirment\nConfigure"), nullptr);
+    configure->setShortcuts(
+        {QKeySequence(Qt::ALT | Qt::Key_Return), QKeySequence(Qt::ALT | Qt::Key_Enter)});
     connect(configure, &QAction::triggered, this, [this] {
         m_pView->OnConfigure();
         UpdateCommandUI();
@@ -216,14 +215,14 @@ void CMainFrame::CreateMenus() {
                QStringLiteral("Manage the templates"), &F::OnManageTemplates);
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
-    QAction* toolbar = AddCommand(view, ids::ID_VIEW_TOOLBAR, QStringLiteral("&Toolbar"),
-                                  QStringLiteral("Show or hide the toolbar\nToggle ToolBar"),
-                                  nullptr);
+    QAction* toolbar =
+        AddCommand(view, ids::ID_VIEW_TOOLBAR, QStringLiteral("&Toolbar"),
+                   QStringLiteral("Show or hide the toolbar\nToggle ToolBar"), nullptr);
     toolbar->setCheckable(true);
     toolbar->setChecked(true);
-    QAction* status = AddCommand(view, ids::ID_VIEW_STATUS_BAR, QStringLiteral("&Status Bar"),
-                                 QStringLiteral("Show or hide the status bar\nToggle StatusBar"),
-                                 nullptr);
+    QAction* status =
+        AddCommand(view, ids::ID_VIEW_STATUS_BAR, QStringLiteral("&Status Bar"),
+                   QStringLiteral("Show or hide the status bar\nToggle StatusBar"), nullptr);
     status->setCheckable(true);
     status->setChecked(true);
     connect(status, &QAction::toggled, this, [this](bool on) { statusBar()->setVisible(on); });
@@ -318,7 +317,8 @@ void CMainFrame::CreateStatusBar() {
 }
 
 void CMainFrame::UpdateTitle() {
-    setWindowTitle(m_document.Title() + QStringLiteral(" - ") + QString::fromUtf8(texts::kAppTitle));
+    setWindowTitle(m_document.Title() + QStringLiteral(" - ") +
+                   QString::fromUtf8(texts::kAppTitle));
 }
 
 void CMainFrame::UpdateCommandUI() {
@@ -333,9 +333,10 @@ void CMainFrame::UpdateCommandUI() {
 }
 
 void CMainFrame::RebuildRecentFileMenu() {
+    // Later: the list changes while one of these entries is being triggered.
     for (QAction* action : m_recentActions) {
         m_pFileMenu->removeAction(action);
-        delete action;
+        action->deleteLater();
     }
     m_recentActions.clear();
     const QStringList& files = m_app.RecentFiles();

@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QFileDialog>
 
-QString CEditorPrompt::Caption() { return QString::fromUtf8(texts::kAppTitle); }
+QString CEditorPrompt::Caption() {
+    return QString::fromUtf8(texts::kAppTitle);
+}
 
 QVariant CEditorPrompt::AskAnswerer(const QString& kind, const QVariantMap& request) {
     QCoreApplication* app = QCoreApplication::instance();
@@ -26,13 +28,13 @@ QMessageBox::StandardButton CEditorPrompt::Message(QWidget* parent, const QStrin
                                                    QMessageBox::StandardButtons buttons,
                                                    QMessageBox::Icon icon,
                                                    QMessageBox::StandardButton defaultButton) {
-    const QVariant answer = AskAnswerer(
-        QStringLiteral("message"),
-        {{QStringLiteral("caption"), Caption()},
-         {QStringLiteral("text"), text},
-         {QStringLiteral("buttons"), static_cast<int>(buttons.toInt())},
-         {QStringLiteral("icon"), static_cast<int>(icon)},
-         {QStringLiteral("defaultButton"), static_cast<int>(defaultButton)}});
+    const QVariant answer =
+        AskAnswerer(QStringLiteral("message"),
+                    {{QStringLiteral("caption"), Caption()},
+                     {QStringLiteral("text"), text},
+                     {QStringLiteral("buttons"), static_cast<int>(buttons.toInt())},
+                     {QStringLiteral("icon"), static_cast<int>(icon)},
+                     {QStringLiteral("defaultButton"), static_cast<int>(defaultButton)}});
     if (answer.isValid())
         return static_cast<QMessageBox::StandardButton>(answer.toInt());
     QMessageBox box(icon, Caption(), text, buttons, parent);
@@ -47,10 +49,10 @@ void CEditorPrompt::Message(const std::string& text) {
 
 QString CEditorPrompt::ChooseOpenFile(QWidget* parent, const QString& caption,
                                       const QString& folder, const QString& filter) {
-    const QVariant answer = AskAnswerer(QStringLiteral("openFile"),
-                                        {{QStringLiteral("caption"), caption},
-                                         {QStringLiteral("folder"), folder},
-                                         {QStringLiteral("filter"), filter}});
+    const QVariant answer =
+        AskAnswerer(QStringLiteral("openFile"), {{QStringLiteral("caption"), caption},
+                                                 {QStringLiteral("folder"), folder},
+                                                 {QStringLiteral("filter"), filter}});
     if (answer.isValid())
         return answer.toString();
     return QFileDialog::getOpenFileName(parent, caption, folder, filter);
@@ -59,11 +61,11 @@ QString CEditorPrompt::ChooseOpenFile(QWidget* parent, const QString& caption,
 QString CEditorPrompt::ChooseSaveFile(QWidget* parent, const QString& caption,
                                       const QString& folder, const QString& file,
                                       const QString& filter) {
-    const QVariant answer = AskAnswerer(QStringLiteral("saveFile"),
-                                        {{QStringLiteral("caption"), caption},
-                                         {QStringLiteral("folder"), folder},
-                                         {QStringLiteral("file"), file},
-                                         {QStringLiteral("filter"), filter}});
+    const QVariant answer =
+        AskAnswerer(QStringLiteral("saveFile"), {{QStringLiteral("caption"), caption},
+                                                 {QStringLiteral("folder"), folder},
+                                                 {QStringLiteral("file"), file},
+                                                 {QStringLiteral("filter"), filter}});
     if (answer.isValid())
         return answer.toString();
     const QString start = folder.isEmpty() ? file : folder + QLatin1Char('/') + file;

@@ -37,11 +37,11 @@ public:
     static QString Caption();
 
     // A message box owned by parent (may be null); returns the button pressed.
-    QMessageBox::StandardButton Message(QWidget* parent, const QString& text,
-                                        QMessageBox::StandardButtons buttons = QMessageBox::Ok,
-                                        QMessageBox::Icon icon = QMessageBox::Warning,
-                                        QMessageBox::StandardButton defaultButton =
-                                            QMessageBox::NoButton);
+    QMessageBox::StandardButton
+    Message(QWidget* parent, const QString& text,
+            QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+            QMessageBox::Icon icon = QMessageBox::Warning,
+            QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
     // The binding's messages: a plain box with OK.
     void Message(const std::string& text) override;
 

@@ -87,7 +87,9 @@ constexpr int IDS_PLAQUET_PROGID = 301;
 constexpr int AFX_IDS_APP_TITLE = 57344;
 
 // The object name of a control or dialog with this number.
-inline QString Name(int id) { return QString::number(id); }
+inline QString Name(int id) {
+    return QString::number(id);
+}
 
 } // namespace ids
 

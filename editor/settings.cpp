@@ -10,7 +10,9 @@ std::string SectionKey(std::string_view section) {
 
 } // namespace
 
-std::string ProfileKey() { return "Software\\Tandrel\\Brimble Zephra"; }
+std::string ProfileKey() {
+    return "Software\\Tandrel\\Brimble Zephra";
+}
 
 int GetProfileInt(std::string_view section, std::string_view entry, int defaultValue) {
     CRegKey key;

@@ -18,7 +18,9 @@ namespace {
 const QColor kFormColor(230, 230, 250);
 const QColor kLabelTextColor(0, 0, 255);
 
-QString FromStd(const std::string& text) { return QString::fromStdString(text); }
+QString FromStd(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 } // namespace
 
@@ -80,7 +82,8 @@ CBrimbleToolView::CBrimbleToolView(CBrimbleToolDoc& document, QWidget* parent)
     m_pBody->setObjectName(ids::Name(ids::IDC_BODY));
     m_pBody->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // The HEAD box and its label exist and are filled, but are never shown.
-    m_pHeadLabel = label(ids::IDC_STATIC_HEAD, QStringLiteral("Insert these HTML into <HEAD></HEAD>:"));
+    m_pHeadLabel =
+        label(ids::IDC_STATIC_HEAD, QStringLiteral("Insert these HTML into <HEAD></HEAD>:"));
     m_pHeadLabel->setTextFormat(Qt::PlainText);
     m_pHeadLabel->hide();
     m_pHead = new QPlainTextEdit(this);
@@ -142,8 +145,8 @@ void CBrimbleToolView::OnInitialUpdate() {
     for (CColorStatic* l : {m_pBodyLabel, m_pHeadLabel, m_pFilesLabel, m_pName, m_pDescription,
                             m_pNameLabel, m_pDescriptionLabel})
         l->SetBkColor(kFormColor);
-    for (CColorStatic* l : {m_pBodyLabel, m_pHeadLabel, m_pFilesLabel, m_pNameLabel,
-                            m_pDescriptionLabel})
+    for (CColorStatic* l :
+         {m_pBodyLabel, m_pHeadLabel, m_pFilesLabel, m_pNameLabel, m_pDescriptionLabel})
         l->SetTextColor(kLabelTextColor);
 
     m_pName->clear();
@@ -262,4 +265,6 @@ void CBrimbleToolView::OnGetLocalHtml() {
     m_document.SetModifiedFlag(true);
 }
 
-void CBrimbleToolView::OnGetWebHtml() { RefreshHtml(kHtmlFormWeb); }
+void CBrimbleToolView::OnGetWebHtml() {
+    RefreshHtml(kHtmlFormWeb);
+}

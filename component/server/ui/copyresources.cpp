@@ -22,16 +22,30 @@ namespace {
 constexpr int kPreviousNameRole = Qt::UserRole + 1;
 constexpr int kRowRole = Qt::UserRole + 2;
 
-QString Name(int id) { return QString::number(id); }
+QString Name(int id) {
+    return QString::number(id);
+}
 
-QString FromStd(const std::string& text) { return QString::fromStdString(text); }
+QString FromStd(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 // The text after the last '/' or '\'.
 QString FileNamePart(const QString& path) {
-    const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('/')),
-                                   path.lastIndexOf(QLatin1Char('\\')));
+    const qsizetype cut =
+        std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
     return path.mid(cut + 1);
 }
+
+// Files sort by name as the author reads them: letter case does not split the list.
+class CFileItem : public QListWidgetItem {
+public:
+    CFileItem(const QIcon& icon, const QString& name) : QListWidgetItem(icon, name) {}
+    bool operator<(const QListWidgetItem& other) const override {
+        const int order = QString::compare(text(), other.text(), Qt::CaseInsensitive);
+        return order != 0 ? order < 0 : text() < other.text();
+    }
+};
 
 } // namespace
 
@@ -64,7 +78,8 @@ CDlgCopyResources::CDlgCopyResources(CResourceConflicts& conflicts)
     for (const CResourceConflict& row : conflicts.Rows()) {
         auto* item = new QTreeWidgetItem(m_pList);
         const QString source = FromStd(row.m_strSourcePath);
-        const QString name = FileNamePart(source);
+        const QString name =
+            row.m_strDestName.empty() ? FileNamePart(source) : FromStd(row.m_strDestName);
         item->setText(0, name);
         item->setText(1, source);
         item->setData(0, kPreviousNameRole, name);
@@ -199,7 +214,7 @@ bool CDlgBrowseFiles::Initialize() {
     if (!patterns.endsWith(QLatin1Char(';')))
         patterns += QLatin1Char(';');
     const QDir dir(folder.left(folder.size() - 1).isEmpty() ? QStringLiteral("/")
-                                                             : folder.left(folder.size() - 1));
+                                                            : folder.left(folder.size() - 1));
     if (!dir.exists()) {
         ComponentPrompt().Message(this, QStringLiteral("Directory %1 does not exist!").arg(folder),
                                   QMessageBox::Ok, QMessageBox::Warning);
@@ -220,7 +235,7 @@ bool CDlgBrowseFiles::Initialize() {
                 if (icon.isNull())
                     icon = style()->standardIcon(QStyle::SP_FileIcon);
             }
-            m_pFiles->addItem(new QListWidgetItem(icon, file.fileName()));
+            m_pFiles->addItem(new CFileItem(icon, file.fileName()));
         }
     }
     m_bListed = true;

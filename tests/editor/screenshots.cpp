@@ -1,0 +1,87 @@
+// Renders the editor's windows into $ZEPHRA_SCREENSHOT_DIR: frame.png (the main window with the
+// sample widget) and dialog-<number>.png for each dialog, in a representative state.
+
+#include "editor/resource.h"
+#include "tests/editor/editorfixture.h"
+
+#include <QDir>
+#include <QListWidget>
+#include <QTreeWidget>
+
+using namespace editortest;
+
+namespace {
+
+QString OutputFolder() {
+    const QByteArray dir = qgetenv("ZEPHRA_SCREENSHOT_DIR");
+    return dir.isEmpty() ? QStringLiteral("screenshots") : QString::fromLocal8Bit(dir);
+}
+
+void Save(QWidget& widget, const QString& name) {
+    QApplication::processEvents();
+    QDir().mkpath(OutputFolder());
+    const QString path = OutputFolder() + '/' + name;
+    EXPECT_TRUE(widget.grab().save(path)) << path.toStdString();
+}
+
+class Screenshots : public CEditorTest {};
+
+} // namespace
+
+TEST_F(Screenshots, EditorWindowsAndDialogs) {
+    const std::string sample = Sample();
+    ASSERT_TRUE(Start({QString::fromStdString(sample)}));
+    Frame().resize(760, 600);
+    Save(Frame(), "frame.png");
+
+    CDialogDriver driver;
+    driver.Expect(ids::IDD_ABOUTBOX, [](QDialog& d) {
+        Save(d, "dialog-100.png");
+        d.accept();
+    });
+    Command(ids::ID_APP_ABOUT);
+
+    driver.Expect(ids::IDD_RENAME_WIDGET, [](QDialog& d) {
+        Save(d, "dialog-131.png");
+        d.reject();
+    });
+    Command(ids::ID_RENAME);
+
+    driver.Expect(ids::IDD_GET_LOCAL_HTML, [](QDialog& d) {
+        SetEdit(d, ids::IDC_PREVIEW_PATH, "C:/web/menus/");
+        Save(d, "dialog-132.png");
+        d.reject();
+    });
+    Command(ids::ID_GET_LOCAL_HTML);
+
+    // Copy Resources with two clashing files, and Browse Files over the destination.
+    const std::string dest = Path("dest");
+    WriteFile(dest + "/bullet.gif", "theirs");
+    WriteFile(dest + "/bulletover.gif", "theirs");
+    WriteFile(dest + "/banner.jpg", "theirs");
+    WriteFile(dest + "/click.au", "theirs");
+    driver.Expect(4003, [](QDialog& d) {
+        if (auto* list = Control<QTreeWidget>(d, 4009))
+            list->setCurrentItem(list->topLevelItem(0));
+        Save(d, "dialog-4003.png");
+        Click(d, 4011);
+    });
+    driver.Expect(611, [](QDialog& d) {
+        Save(d, "dialog-611.png");
+        d.reject();
+    });
+    driver.Expect(4003, [](QDialog& d) { d.reject(); });
+    m_answerer.Queue("folder", QString::fromStdString(dest));
+    Command(ids::ID_COPY_SUPPORT_FILES);
+
+    // The New dialog last: it replaces the sample. The run started with a file, so its first New
+    // is the one without a dialog.
+    ASSERT_TRUE(Doc().FileNew());
+    driver.Expect(ids::IDD_NEW_WIDGET, [](QDialog& d) {
+        SetEdit(d, ids::IDC_NAME, "Shop");
+        SetEdit(d, ids::IDC_DESCRIPTION, "The shop's menu");
+        Save(d, "dialog-130.png");
+        d.reject();
+    });
+    ASSERT_TRUE(Doc().FileNew());
+}
