@@ -22,7 +22,7 @@ FUZZ_PACKAGES = clang libclang-rt-14-dev
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps deps-fuzz deps-bench build test run sanitize fuzz bench clean help format screenshots
+.PHONY: all deps deps-fuzz deps-bench build test run sanitize fuzz bench bench-runtime clean help format screenshots
 
 all: build
 
@@ -33,6 +33,7 @@ help:
 	@echo "make sanitize  build the non-UI tests with ASan+UBSan into $(ASAN_BUILD)/ and run them"
 	@echo "make fuzz      build the libFuzzer targets with clang into $(FUZZ_BUILD)/ and run each for FUZZ_SECONDS (300)"
 	@echo "make bench     build the benchmarks (Release) into $(BENCH_BUILD)/, run them, print the ratio table"
+	@echo "make bench-runtime  time zephracore.js against SmartMenus + jQuery in chromium, print the table"
 	@echo "make screenshots  render every window, dialog and page to PNG files in $(BUILD)/screenshots/"
 	@echo "make format    clang-format every C++ file in place"
 	@echo "make clean     remove the build folders"
@@ -48,8 +49,18 @@ define install_missing
 	fi
 endef
 
+# The browser tests of runtime/ (zephracore.js): Debian's chromium, node and npm unless a node is
+# already there, and the npm packages of runtime/package-lock.json, installed again when the lock
+# file is newer than what node_modules holds.
+BROWSER_PACKAGES = chromium $(if $(shell command -v node),,nodejs npm)
+
 deps:
-	$(call install_missing,$(PACKAGES))
+	$(call install_missing,$(PACKAGES) $(BROWSER_PACKAGES))
+	@if [ ! -f runtime/node_modules/.package-lock.json ] || \
+	    [ runtime/package-lock.json -nt runtime/node_modules/.package-lock.json ]; then \
+	  echo "Installing the npm packages of runtime/"; \
+	  cd runtime && npm ci --no-audit --no-fund; \
+	fi
 
 $(BUILD)/build.ninja:
 	cmake -S . -B $(BUILD) -G Ninja -DZEPHRA_WERROR=$(WERROR) $(CMAKE_ARGS)
@@ -113,6 +124,10 @@ bench: deps-bench
 	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DZEPHRA_BENCH=ON -DZEPHRA_WERROR=$(WERROR) $(CMAKE_ARGS)
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target bench_model
 	$(BENCH_BUILD)/bin/bench_model $(BENCH_ARGS)
+
+# Start-up of zephracore.js against SmartMenus + jQuery in one browser session (not a test).
+bench-runtime: build
+	cd runtime && ZEPHRA_BIN_DIR=$(abspath $(BUILD))/bin node bench/bench.mjs
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -122,6 +122,7 @@ uint16_t BuildResourceList(CAppletParameters& applet, CWidgetConfig& config) {
     config.ClearResources();
     config.AddResource(std::string(kAppletClassFile), applet.m_strClassFolder,
                        applet.m_strCodebase);
+    config.AddResource(std::string(kMenuScriptFile), applet.m_strClassFolder, applet.m_strCodebase);
     // Each path is looked up on disk and split once per pass: menus use a few images on many
     // items, and the stat call costs more than everything else done for a field.
     struct CFoundFile {
@@ -226,11 +227,13 @@ bool CopyResourceFiles(CAppletParameters& applet, const std::string& destFolder,
     const std::string dest = EnsureTrailingSeparator(destFolder);
     bool all = true;
 
-    const std::string classFile =
-        EnsureTrailingSeparator(applet.m_strClassFolder) + std::string(kAppletClassFile);
-    const std::string classCopy = dest + std::string(kAppletClassFile);
-    if (IsRegularFile(classFile) && classFile != classCopy)
-        all = CopyFileAtomically(classFile, classCopy) && all;
+    for (const std::string_view name : {kAppletClassFile, kMenuScriptFile}) {
+        const std::string classFile =
+            EnsureTrailingSeparator(applet.m_strClassFolder) + std::string(name);
+        const std::string classCopy = dest + std::string(name);
+        if (IsRegularFile(classFile) && classFile != classCopy)
+            all = CopyFileAtomically(classFile, classCopy) && all;
+    }
 
     CResourceConflicts conflicts(dest);
     // Source path -> the copy made of it in this pass, so that a file several fields use is

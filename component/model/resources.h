@@ -26,9 +26,13 @@ class CWidgetConfig;
 
 // The applet class file, looked for in CAppletParameters::m_strClassFolder.
 inline constexpr std::string_view kAppletClassFile = "zephracore.class";
+// The script that runs the menus in today's browsers; it lies beside the class file and goes
+// wherever the class file goes.
+inline constexpr std::string_view kMenuScriptFile = "zephracore.js";
 
-// Refills config's resource list from applet. The first entry is always the class file
-// ("zephracore.class", m_strClassFolder, m_strCodebase), whether or not it exists. Then one entry
+// Refills config's resource list from applet. The first entries are always the class file
+// ("zephracore.class", m_strClassFolder, m_strCodebase) and the menu script ("zephracore.js",
+// same folder and web path), whether or not they exist. Then one entry
 // per non-empty path field whose file is found: the path's file-name part, the path up to (not
 // including) its last separator, and the field's web folder. A file used by several fields is
 // listed once per field. A path field whose file is not found is set to "" in the model: this is
@@ -110,8 +114,8 @@ bool CopyResourceFile(std::string& field, const std::string& destFolder);
 bool ApplyConflicts(const CResourceConflicts& conflicts);
 
 // Copies every support file of applet into destFolder and points the model at the copies:
-//  1. the class file m_strClassFolder + "zephracore.class", replacing a file of that name (a
-//     missing class file is skipped);
+//  1. the class file m_strClassFolder + "zephracore.class" and the menu script beside it,
+//     each replacing a file of that name (a missing one is skipped);
 //  2. every path field in the order above, through CopyResourceFile. A file that several fields
 //     use is copied once: the later fields are pointed at the copy already made;
 //  3. fields whose name is taken are recorded as conflicts; when there is at least one,

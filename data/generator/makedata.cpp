@@ -8,7 +8,9 @@
 //     zephra_makedata PlaquetZephra.so DATA_FOLDER
 //
 // writes DATA_FOLDER/component/<Name>_PlaquetServer.Zephra.wgt and DATA_FOLDER/sample/Sample.wgt
-// (whose images must already lie in DATA_FOLDER/sample).
+// (whose images must already lie in DATA_FOLDER/sample), then the component's sample page
+// DATA_FOLDER/component/Sample/sample.htm around the sample's web block, with the images in
+// Sample/images/ and the menu script loaded from the component's folder.
 
 #include "component/model/menumodel.h"
 #include "component/model/parameters.h"
@@ -20,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -231,6 +234,75 @@ bool MakeWidget(const CWidgetRecipe& rule, IPrompt& prompt) {
     return true;
 }
 
+// The sample page that View Sample opens: the sample widget's web block on a page that loads
+// zephracore.js, which lies in the component's folder, one level above the page.
+bool WriteSamplePage(const std::string& widgetPath, const fs::path& sampleFolder,
+                     const fs::path& pageFolder, IPrompt& prompt) {
+    CPlaquet widget(prompt);
+    if (!widget.CreateFromProgID(kPlaquetProgID) || !widget.ReadConfigFile(widgetPath)) {
+        std::fprintf(stderr, "zephra_makedata: %s: the component cannot read it\n",
+                     widgetPath.c_str());
+        return false;
+    }
+    std::string block = widget.GetHTMLBody(0, kHtmlFormWeb);
+    std::erase(block, '\r');
+    std::error_code ec;
+    fs::create_directories(pageFolder / "images", ec);
+    for (const char* image : {"bullet.gif", "bulletover.gif"}) {
+        fs::copy_file(sampleFolder / image, pageFolder / "images" / image,
+                      fs::copy_options::overwrite_existing, ec);
+        if (ec) {
+            std::fprintf(stderr, "zephra_makedata: %s: %s\n", image, ec.message().c_str());
+            return false;
+        }
+    }
+    const fs::path page = pageFolder / "sample.htm";
+    std::ofstream out(page, std::ios::binary | std::ios::trunc);
+    out << R"(<!DOCTYPE html>
+<html lang="en">
+<head>
+<meta charset="utf-8">
+<title>Brimble Zephra 2.1 - Sample</title>
+<style>
+body { font-family: Helvetica, Arial, sans-serif; background: #ffffff; color: #202020; margin: 2em; }
+h1 { color: #004080; font-size: 1.5em; }
+pre { background: #f0f4f8; border: 1px solid #c0c8d0; padding: 0.8em; font-size: 0.85em; }
+</style>
+</head>
+<body>
+<main>
+<h1>Brimble Zephra 2.1: a navigation menu on a page</h1>
+
+<p>The menu below is the block that Brimble Zephra writes for its sample widget: a bar of four
+items with small images, two of which open a menu when the mouse moves over them. The
+<code>param</code> lines carry the whole menu; the script <code>zephracore.js</code> turns them
+into a menu that works with the mouse, the keyboard, touch and screen readers. The images lie in
+the folder <code>images/</code>, as the widget's web paths say.</p>
+
+)" << block
+        << R"(
+<p>To put a menu of your own on a page, design it in Brimble Zephra, choose <em>Get Web
+HTML</em> and paste the block where the menu belongs; then copy the support files that the
+editor lists into the folders of their web paths, and add one line to the page, before
+<code>&lt;/body&gt;</code>, with the web path of the applet's folder (<code>applet/</code> for
+this widget):</p>
+<pre>&lt;script src="applet/zephracore.js" defer&gt;&lt;/script&gt;</pre>
+<p>This page loads the script from the component's own folder instead. From a script,
+<code>zephra html --web FILE.wgt</code> prints the same block.</p>
+</main>
+<script src="../zephracore.js" defer></script>
+</body>
+</html>
+)";
+    out.close();
+    if (!out) {
+        std::fprintf(stderr, "zephra_makedata: %s: cannot be written\n", page.c_str());
+        return false;
+    }
+    std::printf("%s\n", page.c_str());
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -276,6 +348,9 @@ int main(int argc, char** argv) {
                 if (!MakeWidget(rule, prompt))
                     status = 1;
             }
+            if (status == 0 && !WriteSamplePage(sampleFolder + "Sample.wgt", data / "sample",
+                                                data / "component" / "Sample", prompt))
+                status = 1;
         } catch (const CBindingException& e) {
             std::fprintf(stderr, "zephra_makedata: %s\n", e.what());
             status = 1;

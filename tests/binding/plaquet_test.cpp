@@ -204,16 +204,20 @@ TEST_F(Binding, TypedCallsReachTheirMembers) {
     EXPECT_TRUE(Contains(preview, ",preview/bullet.gif,")) << preview;
     EXPECT_TRUE(Contains(preview, "codebase=\"preview/\"")) << preview;
 
-    // The support files: the class file, then three images for each of the four bar items.
-    ASSERT_EQ(widget.GetResourceNumber(), 13);
+    // The support files: the class file and the menu script, then three images for each of the
+    // four bar items.
+    ASSERT_EQ(widget.GetResourceNumber(), 14);
     EXPECT_EQ(widget.GetResourceName(0), "zephracore.class");
-    EXPECT_EQ(widget.GetResourceLocalPath(0), folder + "/");
-    EXPECT_EQ(widget.GetResourceWebPath(0), "applet/");
-    EXPECT_EQ(widget.GetResourceName(1), "bullet.gif");
-    EXPECT_EQ(widget.GetResourceLocalPath(1), Path("widget"));
-    EXPECT_EQ(widget.GetResourceWebPath(1), "images/");
-    EXPECT_EQ(widget.GetResourceName(2), "bulletover.gif");
-    for (const int16_t outside : {int16_t(-1), int16_t(13)}) {
+    EXPECT_EQ(widget.GetResourceName(1), "zephracore.js");
+    for (const SHORT index : {SHORT{0}, SHORT{1}}) {
+        EXPECT_EQ(widget.GetResourceLocalPath(index), folder + "/");
+        EXPECT_EQ(widget.GetResourceWebPath(index), "applet/");
+    }
+    EXPECT_EQ(widget.GetResourceName(2), "bullet.gif");
+    EXPECT_EQ(widget.GetResourceLocalPath(2), Path("widget"));
+    EXPECT_EQ(widget.GetResourceWebPath(2), "images/");
+    EXPECT_EQ(widget.GetResourceName(3), "bulletover.gif");
+    for (const int16_t outside : {int16_t(-1), int16_t(14)}) {
         EXPECT_EQ(widget.GetResourceName(outside), "");
         EXPECT_EQ(widget.GetResourceLocalPath(outside), "");
         EXPECT_EQ(widget.GetResourceWebPath(outside), "");

@@ -407,7 +407,7 @@ TEST_F(Document, CopySupportFilesDeclinedAndCancelled) {
     for (const auto& entry : fs::directory_iterator(dest)) {
         const std::string name = entry.path().filename().string();
         EXPECT_TRUE(name == "bullet.gif" || name == "bulletover.gif" || name == "copyres.wgt" ||
-                    name == "zephracore.class")
+                    name == "zephracore.class" || name == "zephracore.js")
             << name;
     }
     const QStringList messages = m_answerer.Messages();

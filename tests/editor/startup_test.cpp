@@ -62,8 +62,9 @@ TEST_F(Startup, WithoutAFileCreatesTheStartDocumentWithoutADialog) {
     EXPECT_EQ(list->headerItem()->text(0), "File Name");
     EXPECT_EQ(list->headerItem()->text(1), "Source File Path");
     EXPECT_EQ(list->headerItem()->text(2), "Web Path");
-    ASSERT_EQ(list->topLevelItemCount(), 1);
+    ASSERT_EQ(list->topLevelItemCount(), 2);
     EXPECT_EQ(list->topLevelItem(0)->text(0), "zephracore.class");
+    EXPECT_EQ(list->topLevelItem(1)->text(0), "zephracore.js");
 
     // The colours of the form.
     EXPECT_EQ(View().BkColor(), QColor(230, 230, 250));

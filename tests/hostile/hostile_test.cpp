@@ -416,7 +416,7 @@ std::vector<CHostileCase> HostileCases() {
         const std::string saved = ReadFile(run.out + kWidgetName);
         EXPECT_FALSE(run.widget.WriteConfigFile(run.out + kWidgetName + nul + "/../passwd"));
         EXPECT_EQ(ReadFile(run.out + kWidgetName), saved);
-        EXPECT_EQ(run.widget.GetResourceNumber(), 1);
+        EXPECT_EQ(run.widget.GetResourceNumber(), 2); // class file and menu script
     };
 
     // CR-only line ends read as lines; the escaped line break in the label comes back.
@@ -557,13 +557,18 @@ TEST_P(HostileFile, IsReadWrittenAsMarkupAndSavedInsideItsFolders) {
     const std::map<std::string, std::string> outside = Snapshot(m_root, {"src", "out"});
     const std::string passwd = StatText("/etc/passwd");
 
-    // What a fresh object lists as the class file; hostile input must not change it.
-    std::string classRow;
+    // What a fresh object lists as the class file and the menu script; hostile input must not
+    // change them.
+    constexpr SHORT kFixedRows = 2;
+    std::vector<std::string> classRows;
     std::string classFile;
+    std::string scriptFile;
     {
         CWidget fresh = Create();
-        classRow = fresh.Resources().at(0);
+        classRows = fresh.Resources();
+        classRows.resize(kFixedRows);
         classFile = fresh.GetResourceLocalPath(0) + "/" + fresh.GetResourceName(0);
+        scriptFile = fresh.GetResourceLocalPath(1) + "/" + fresh.GetResourceName(1);
     }
 
     CWidget widget = Create();
@@ -578,12 +583,12 @@ TEST_P(HostileFile, IsReadWrittenAsMarkupAndSavedInsideItsFolders) {
         EXPECT_EQ(MarkupParam(*body, "Misc"), c.markupMisc);
     }
 
-    // The list the markup rebuilt: the class file first, then files of src/ only.
+    // The list the markup rebuilt: the class file and the script first, then files of src/ only.
     const std::vector<std::string> before = widget.Resources();
-    ASSERT_FALSE(before.empty());
-    EXPECT_EQ(before[0], classRow);
+    ASSERT_GE(before.size(), size_t{kFixedRows});
+    EXPECT_EQ(std::vector<std::string>(before.begin(), before.begin() + kFixedRows), classRows);
     std::vector<std::string> names;
-    for (SHORT i = 1; i < widget.GetResourceNumber(); ++i) {
+    for (SHORT i = kFixedRows; i < widget.GetResourceNumber(); ++i) {
         names.push_back(widget.GetResourceName(i));
         EXPECT_EQ(widget.GetResourceLocalPath(i) + "/", m_src) << names.back();
     }
@@ -604,14 +609,15 @@ TEST_P(HostileFile, IsReadWrittenAsMarkupAndSavedInsideItsFolders) {
                   *c.appletName);
     }
 
-    // The saved lists: the class file first, every copy in out/, one segment.
+    // The saved lists: the class file and the script first, every copy in out/, one segment.
     const auto count =
         std::find(lines.begin(), lines.end(), "========== Resource Part Begin ==========");
     ASSERT_NE(count, lines.end());
-    ASSERT_EQ(*(count + 1), "Resource Number = " + std::to_string(names.size() + 1));
+    ASSERT_EQ(*(count + 1), "Resource Number = " + std::to_string(names.size() + kFixedRows));
     EXPECT_TRUE((count + 2)->starts_with("zephracore.class="));
+    EXPECT_TRUE((count + 3)->starts_with("zephracore.js="));
     for (size_t i = 0; i < names.size(); ++i) {
-        const std::string_view entry = *(count + 3 + static_cast<std::ptrdiff_t>(i));
+        const std::string_view entry = *(count + 4 + static_cast<std::ptrdiff_t>(i));
         const size_t first = entry.find('=');
         const size_t last = entry.rfind('=');
         EXPECT_EQ(std::string(entry.substr(first + 1, last - first - 1)) + "/", m_out) << entry;
@@ -620,13 +626,13 @@ TEST_P(HostileFile, IsReadWrittenAsMarkupAndSavedInsideItsFolders) {
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Segment Position = cursor"), 1);
 
     // Every copy holds the bytes of the source file it was made from, and out/ holds nothing
-    // else but the saved file, the untouched links and the class file from the component's
-    // folder (when there is one there).
+    // else but the saved file, the untouched links and the class file and script from the
+    // component's folder (when they are there).
     const std::vector<std::string> after = widget.Resources();
     ASSERT_EQ(after.size(), before.size());
     std::set<std::string> copies;
-    for (SHORT i = 1; i < static_cast<SHORT>(after.size()); ++i) {
-        const std::string source = m_src + names[static_cast<size_t>(i - 1)];
+    for (SHORT i = kFixedRows; i < static_cast<SHORT>(after.size()); ++i) {
+        const std::string source = m_src + names[static_cast<size_t>(i - kFixedRows)];
         const std::string copy = widget.GetResourceLocalPath(i) + "/" + widget.GetResourceName(i);
         EXPECT_EQ(widget.GetResourceLocalPath(i) + "/", m_out);
         EXPECT_EQ(ReadFile(copy), ReadFile(source)) << copy;
@@ -638,6 +644,8 @@ TEST_P(HostileFile, IsReadWrittenAsMarkupAndSavedInsideItsFolders) {
             EXPECT_TRUE(name == "passwd" || name == "win.ini") << name;
         else if (name == "zephracore.class")
             EXPECT_EQ(ReadFile(entry.path().string()), ReadFile(classFile));
+        else if (name == "zephracore.js")
+            EXPECT_EQ(ReadFile(entry.path().string()), ReadFile(scriptFile));
         else
             EXPECT_TRUE(name == kWidgetName || copies.contains(name)) << name;
     }

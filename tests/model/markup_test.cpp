@@ -95,8 +95,9 @@ TEST(Markup, WorkedExampleLineForLine) {
     };
     EXPECT_EQ(Lines(block), expected);
     EXPECT_TRUE(applet.m_flatItems.empty());
-    // The class file is the only support file; a second call gives the same text.
-    EXPECT_EQ(config.GetResources().size(), 1u);
+    // The class file and the menu script are the only support files; a second call gives the
+    // same text.
+    EXPECT_EQ(config.GetResources().size(), 2u);
     EXPECT_EQ(BuildHtmlBody(applet, config, kMarkupWeb), block);
 }
 
@@ -289,8 +290,8 @@ TEST(Markup, FilesDeletedFromDiskAreClearedFromModelAndMarkup) {
     EXPECT_EQ(item->m_strImageOver, "");
     EXPECT_EQ(item->m_strAudioClick, "");
     EXPECT_EQ(applet.m_strImage, "");
-    ASSERT_EQ(config.GetResources().size(), 2u);
-    EXPECT_EQ(config.GetResources()[1].m_strFileName, "kept.gif");
+    ASSERT_EQ(config.GetResources().size(), 3u);
+    EXPECT_EQ(config.GetResources()[2].m_strFileName, "kept.gif");
 }
 
 TEST(Markup, TextFieldsAreEscapedThenHtmlEscaped) {

@@ -50,7 +50,7 @@ public:
 
 } // namespace
 
-TEST(ResourceList, WidgetWithoutFilesListsOnlyTheClassFile) {
+TEST(ResourceList, WidgetWithoutFilesListsOnlyTheClassFileAndTheScript) {
     CAppletParameters applet;
     applet.m_strClassFolder = "/opt/zephra/";
     applet.m_strCodebase = "applet/";
@@ -58,8 +58,9 @@ TEST(ResourceList, WidgetWithoutFilesListsOnlyTheClassFile) {
     CWidgetConfig config;
     config.AddResource("stale.gif", "/old", "old/");
 
-    EXPECT_EQ(BuildResourceList(applet, config), 1);
-    const std::vector<CResourceEntry> expected = {{"zephracore.class", "/opt/zephra/", "applet/"}};
+    EXPECT_EQ(BuildResourceList(applet, config), 2);
+    const std::vector<CResourceEntry> expected = {{"zephracore.class", "/opt/zephra/", "applet/"},
+                                                  {"zephracore.js", "/opt/zephra/", "applet/"}};
     EXPECT_EQ(config.GetResources(), expected);
 }
 
@@ -95,16 +96,16 @@ TEST(ResourceList, ListsFoundFilesInWritingOrderAndForgetsMissingOnes) {
     b0->m_strAudioOverWeb = "ao/";
 
     CWidgetConfig config;
-    EXPECT_EQ(BuildResourceList(applet, config), 6);
+    EXPECT_EQ(BuildResourceList(applet, config), 7);
     const std::vector<CResourceEntry> expected = {
-        {"zephracore.class", temp.Root(), ""},  {"bg.gif", temp.Path("D:\\pics"), "bg/"},
-        {"shared.gif", temp.Path("img"), "n/"}, // a0
+        {"zephracore.class", temp.Root(), ""},    {"zephracore.js", temp.Root(), ""},
+        {"bg.gif", temp.Path("D:\\pics"), "bg/"}, {"shared.gif", temp.Path("img"), "n/"}, // a0
         {"shared.gif", temp.Path("img"), "o/"}, // a1, hidden
         {"tune.au", temp.Path("snd"), "ac/"},   // s0, in a0's sub menu
         {"tune.au", temp.Path("snd"), "ao/"},   // b0, in the hidden second menu
     };
     EXPECT_EQ(config.GetResources(), expected);
-    EXPECT_EQ(config.FindResource("shared.gif"), 2);
+    EXPECT_EQ(config.FindResource("shared.gif"), 3);
     EXPECT_EQ(applet.m_strAudio, "");
     EXPECT_EQ(a0->m_strImageClick, "");
     EXPECT_EQ(a0->m_strImageNormal, shared);
@@ -127,19 +128,19 @@ TEST(ResourceList, EveryFieldOfAPathGetsTheSameAnswerAndTheNextPassLooksAgain) {
     ASSERT_EQ(::unlink(gone.c_str()), 0);
 
     CWidgetConfig config;
-    EXPECT_EQ(BuildResourceList(applet, config), 1 + 1 + 3 * 2);
+    EXPECT_EQ(BuildResourceList(applet, config), 2 + 1 + 3 * 2);
     for (const auto& item : menu->m_items) {
         EXPECT_EQ(item->m_strImageNormal, kept);
         EXPECT_EQ(item->m_strImageClick, kept);
         EXPECT_EQ(item->m_strImageOver, "");
         EXPECT_EQ(item->m_strAudioClick, "");
     }
-    for (size_t i = 1; i < config.GetResources().size(); ++i)
+    for (size_t i = 2; i < config.GetResources().size(); ++i)
         EXPECT_EQ(config.GetResources()[i], (CResourceEntry{"kept.gif", temp.Path("img"), ""}));
 
     // Nothing is remembered between passes: a file deleted since is dropped by the next one.
     ASSERT_EQ(::unlink(kept.c_str()), 0);
-    EXPECT_EQ(BuildResourceList(applet, config), 1);
+    EXPECT_EQ(BuildResourceList(applet, config), 2);
     EXPECT_EQ(applet.m_strImage, "");
     EXPECT_EQ(menu->m_items[0]->m_strImageNormal, "");
 }
@@ -205,6 +206,7 @@ protected:
 
 TEST_F(CopyResources, CopiesFilesOnceAndPointsTheModelAtTheCopies) {
     m_temp.Write("component/zephracore.class", "CAFEBABE");
+    m_temp.Write("component/zephracore.js", "menus();");
     m_temp.Write("dest/zephracore.class", "old");
     const std::string bg = m_temp.Write("src/bg.gif", "background");
     const std::string shared = m_temp.Write("src/a.gif", "shared");
@@ -227,9 +229,10 @@ TEST_F(CopyResources, CopiesFilesOnceAndPointsTheModelAtTheCopies) {
     EXPECT_EQ(sub->m_strImageOver, m_strDest + "a.gif");
     EXPECT_EQ(i1->m_strAudioClick, inPlace);
     EXPECT_EQ(i2->m_strImageNormal, "");
-    EXPECT_EQ(FolderEntries(m_strDest),
-              (std::set<std::string>{"zephracore.class", "bg.gif", "a.gif", "tune.au"}));
+    EXPECT_EQ(FolderEntries(m_strDest), (std::set<std::string>{"zephracore.class", "zephracore.js",
+                                                               "bg.gif", "a.gif", "tune.au"}));
     EXPECT_EQ(ReadFileText(m_strDest + "zephracore.class"), "CAFEBABE");
+    EXPECT_EQ(ReadFileText(m_strDest + "zephracore.js"), "menus();");
     EXPECT_EQ(ReadFileText(m_strDest + "a.gif"), "shared");
     EXPECT_EQ(ReadFileText(bg), "background"); // the source stays
     EXPECT_TRUE(m_applet.m_flatItems.empty());

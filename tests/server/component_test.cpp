@@ -59,12 +59,16 @@ TEST_F(ComponentTest, FreshObjectHasEmptyPropertiesOneResourceAndFixedAnswers) {
         EXPECT_EQ(widget.GetText(dispid), "") << dispid;
     EXPECT_EQ(widget.GetDate(), 0.0);
 
-    // The applet class file is always listed, in the component's own folder.
-    ASSERT_EQ(widget.GetResourceNumber(), 1);
+    // The applet class file and the menu script are always listed, in the component's own
+    // folder.
+    ASSERT_EQ(widget.GetResourceNumber(), 2);
     EXPECT_EQ(widget.GetResourceName(0), "zephracore.class");
-    EXPECT_EQ(widget.GetResourceLocalPath(0),
-              fs::canonical(kComponentPath).parent_path().string() + "/");
-    EXPECT_EQ(widget.GetResourceWebPath(0), "");
+    EXPECT_EQ(widget.GetResourceName(1), "zephracore.js");
+    for (const SHORT index : {SHORT{0}, SHORT{1}}) {
+        EXPECT_EQ(widget.GetResourceLocalPath(index),
+                  fs::canonical(kComponentPath).parent_path().string() + "/");
+        EXPECT_EQ(widget.GetResourceWebPath(index), "");
+    }
 
     // Members with fixed answers, whatever their (ignored) argument.
     struct Fixed {
@@ -194,6 +198,7 @@ TEST_F(ComponentTest, ReadConfigFileRebuildsOwnFilesAndOnlyMergesOthers) {
     const std::string classFolder = fs::canonical(kComponentPath).parent_path().string() + "/";
     EXPECT_EQ(widget.Resources(), (std::vector<std::string>{
                                       "zephracore.class|" + classFolder + "|classes/",
+                                      "zephracore.js|" + classFolder + "|classes/",
                                       "a.gif|" + src + "|img/",
                                       "over.gif|" + src + "|img/",
                                       "click.wav|" + src + "|snd/",
@@ -256,7 +261,7 @@ TEST_F(ComponentTest, HtmlBodyFormsAndResourceMembers) {
 
     // Indices and names outside the list answer "".
     const SHORT count = widget.GetResourceNumber();
-    ASSERT_EQ(count, 4);
+    ASSERT_EQ(count, 5);
     for (const SHORT index : {SHORT{-1}, count, SHORT{32767}}) {
         EXPECT_EQ(widget.GetResourceName(index), "") << index;
         EXPECT_EQ(widget.GetResourceLocalPath(index), "") << index;
@@ -280,7 +285,7 @@ TEST_F(ComponentTest, HtmlBodyFormsAndResourceMembers) {
     // A support file deleted from disk leaves the list and the markup at the next rebuild.
     fs::remove(src + "/over.gif");
     EXPECT_FALSE(Contains(widget.GetHTMLBody(1), "over.gif"));
-    EXPECT_EQ(widget.GetResourceNumber(), 3);
+    EXPECT_EQ(widget.GetResourceNumber(), 4);
     EXPECT_EQ(widget.GetResourceLocalPathByName("over.gif"), "");
 }
 
@@ -298,13 +303,16 @@ TEST_F(ComponentTest, WriteConfigFileCopiesSupportFilesAndWritesWhatReadsBack) {
     EXPECT_EQ(ReadFile(dst + "over.gif"), "over image");
     EXPECT_EQ(ReadFile(dst + "click.wav"), "click sound");
     EXPECT_EQ(ReadFile(Path("src/a.gif")), "normal image") << "sources stay";
+    EXPECT_EQ(ReadFile(dst + "zephracore.js"),
+              ReadFile(fs::canonical(kComponentPath).parent_path().string() + "/zephracore.js"))
+        << "the menu script goes beside the page";
 
     // The widget now uses the copies; the file holds the same list and the local markup.
     const std::string folder = Path("site");
     const std::vector<std::string> resources = widget.Resources();
-    ASSERT_EQ(resources.size(), 4u);
-    EXPECT_EQ(resources[1], "a-2.gif|" + folder + "|img/");
-    EXPECT_EQ(resources[2], "over.gif|" + folder + "|img/");
+    ASSERT_EQ(resources.size(), 5u);
+    EXPECT_EQ(resources[2], "a-2.gif|" + folder + "|img/");
+    EXPECT_EQ(resources[3], "over.gif|" + folder + "|img/");
     const std::string text = ReadFile(dst + "page.wgt");
     EXPECT_TRUE(Contains(text, "\r\na-2.gif=" + folder + "=img/\r\n")) << text;
     EXPECT_TRUE(Contains(text, "\r\nSegment Position = cursor\r\n"));

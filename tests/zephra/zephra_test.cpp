@@ -340,7 +340,9 @@ TEST_F(ZephraTool, ResourcesListsTheSupportFilesAsTheEditorShowsThem) {
 
     CRun run = Run({"resources", sample});
     ASSERT_EQ(run.exit, 0) << run.err;
-    std::string expected = "zephracore.class\t" + folder + "/\tapplet/\n";
+    const std::string fixed = "zephracore.class\t" + folder + "/\tapplet/\n" + "zephracore.js\t" +
+                              folder + "/\tapplet/\n";
+    std::string expected = fixed;
     for (int item = 0; item < 4; ++item) {
         expected += "bullet.gif\t" + Path("widget") + "\timages/\n";
         expected += "bulletover.gif\t" + Path("widget") + "\timages/\n";
@@ -353,7 +355,7 @@ TEST_F(ZephraTool, ResourcesListsTheSupportFilesAsTheEditorShowsThem) {
     fs::remove(Path("widget/bulletover.gif"));
     run = Run({"resources", sample});
     ASSERT_EQ(run.exit, 0) << run.err;
-    expected = "zephracore.class\t" + folder + "/\tapplet/\n";
+    expected = fixed;
     for (int item = 0; item < 4; ++item)
         expected += "bullet.gif\t" + Path("widget") + "\timages/\n";
     EXPECT_EQ(run.out, expected);

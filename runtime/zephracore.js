@@ -1,0 +1,1072 @@
+/*
+ * zephracore.js: runs the menus that Brimble Zephra writes into web pages, with HTML and CSS.
+ *
+ * Add one line to the page, WEBPATH being the folder the widget's support files were copied to
+ * (the applet's code base):
+ *
+ *     <script src="WEBPATH/zephracore.js" defer></script>
+ *
+ * When the document has been parsed, every <applet code="zephracore.class"> element is replaced by
+ * a <nav> box of the applet's width, height and alignment that holds the menus, read from the
+ * applet's <param> lines. Blocks added to the page later are turned into menus by
+ * window.zephraInit(root), which handles the applets inside root (default: the whole document)
+ * and returns the boxes it made.
+ *
+ * Reading the parameters
+ *   Values are cut at commas; in every field "~@^`" stands for a comma and "|_#`" for a line
+ *   break. Numbers are read as C's atoi reads them and kept within +-100000; a colour that is not
+ *   six hexadecimal digits takes the default. Menus come from "Misc": the menu count, the item
+ *   count of every menu and one parent link per menu ("-n" top level, "j-n" below the item of
+ *   global index j). Links that name a menu or item not present, name one a second time, or do
+ *   not point from a menu to a later one (the writer numbers menus in pre-order, so anything
+ *   else would be a cycle) are ignored; menus that no link reaches are not shown. A missing menu
+ *   or item style takes the defaults of a new menu; an item whose line is missing keeps its cell
+ *   empty. Nothing in a damaged block makes the script throw or loop: counts are bounded by the
+ *   number of param lines, nesting by 1000 levels.
+ *
+ * Geometry (pixels, relative to the applet box for top-level menus and to the top-left corner of
+ *   the opening item's cell for sub menus)
+ *   n shown items of cell size w x h and gap g: stacked, the menu is w wide and n(h+g)-g high;
+ *   side by side, n(w+g)-g wide and h high; background code "11" adds one pixel to both. The
+ *   corner code says which corner lies at (x, y): 0 top-left, 1 top-right, 2 bottom-right,
+ *   3 bottom-left (any other value: top-left). Item k's cell starts k(h+g) below (or k(w+g)
+ *   right of) the menu's top-left corner.
+ *
+ * Looks
+ *   Applet: background colour; image tiled from the top-left corner, or once at (X, Y); the sound
+ *     plays once at start (where the browser allows it).
+ *   Menu background code: first digit 0 transparent, 1 filled with the menu colour; second digit
+ *     2 draws a border of the border width (at least 1 pixel) in the menu colour around the menu
+ *     rectangle, outside it, so the cells keep their places.
+ *   Item background: 0 transparent, 1 the state colour, 2-9 CSS linear gradients between black or
+ *     white and the colour: "Horizontal" runs from left to right, "Vertical" from top to bottom.
+ *     Single direction goes from the first colour to the second across the cell; bi-direction
+ *     goes from the first colour at both edges to the second in the middle.
+ *   Item border: plain none; raised a one-pixel bevel, light at top and left, dark at bottom and
+ *     right (inset shadows, inside the cell); sunken the same bevel reversed.
+ *   Font: TimesRoman serif, Helvetica sans-serif, Courier monospace, at the given size in pixels;
+ *     style 1 bold, 2 italic.
+ *   Text effects (text shadows in black or white, whichever stands off the text colour more):
+ *     Outline a one-pixel ring; Sunken light below right and dark above left; Bulge dark below
+ *     right and light above left; With Shadow a soft black shadow two pixels below right.
+ *   Text and image: each aligned left, centre or right in the cell and centred vertically; the
+ *     offset is the distance from the left edge (left), from the right edge (right) or a shift to
+ *     the right (centre). Labels keep their line breaks and blanks; both are clipped to the cell.
+ *   State images: the mouse-over image falls back on the normal one, the clicked image on the
+ *     mouse-over one.
+ *
+ * Behaviour and accessibility
+ *   The box is a nav landmark named after the applet (its alt, title or name attribute, else
+ *   "Menu", numbered when a page holds several). Every menu is a list; items with a link are
+ *   links (target frame from the item; "_blank" opens with noopener), items that only open a
+ *   sub menu are buttons, items with neither are disabled buttons. Items that open a sub menu
+ *   carry aria-expanded and aria-controls (disclosure navigation). The description is the
+ *   item's tooltip and accessible description; an item without a label is named by its
+ *   description, else its link.
+ *   Top-level menus are always shown. A sub menu opens when the pointer rests on its item,
+ *   closes when the pointer has left the item and the sub menu, opens when its item gets the
+ *   keyboard focus and on a click or tap of a button (a second tap, or Enter or Space, closes
+ *   it); menus may reach beyond the box, which does not cut them. On touch, a first tap on a link
+ *   that opens a sub menu opens it, the second follows the link. Escape closes the innermost open
+ *   sub menu and returns the focus to its item (menus the pointer opened close with Escape
+ *   wherever the focus is); the arrow keys, Home and End move within a menu.
+ *   Mouse-over look on hover, focus and while the item's sub menu is open; clicked look while
+ *   pressed. Sounds fail quietly where the browser does not allow them yet.
+ *   While item or background images load, the loading message and (when asked for) a progress
+ *   bar stand in the box; the menus show once every image has loaded or failed, or after four
+ *   seconds at most.
+ *
+ * Links, images and sounds resolve against the page, as the web paths of the widget are written.
+ * Every text goes into the page through textContent and attributes; links with a scheme other
+ * than http, https, mailto, ftp, file or news are not followed.
+ */
+(function () {
+    'use strict';
+
+    // A page that loads the script twice (two widgets, each with its line) runs it once.
+    if (typeof window.zephraInit === 'function') return;
+
+    var CLASS_FILE = 'zephracore.class';
+    var COMMA = '~@^`';
+    var LINE_BREAK = '|_#`';
+    var LIMIT = 100000;
+    var MAX_DEPTH = 1000;
+    var OPEN_DELAY = 150;
+    var CLOSE_DELAY = 400;
+    var LOAD_TIMEOUT = 4000;
+    var FONTS = ['serif', 'sans-serif', 'monospace'];
+    var SAFE_SCHEMES = /^(https?|mailto|ftp|file|news):$/i;
+
+    var boxCount = 0;
+    var boxes = [];
+    var idCount = 0;
+    var styleCount = 0;
+
+    // ---- Reading values ------------------------------------------------------------------
+
+    function unescapeField(text) {
+        if (text.indexOf('~') >= 0) text = text.split(COMMA).join(',');
+        if (text.indexOf('|') >= 0) text = text.split(LINE_BREAK).join('\n');
+        return text;
+    }
+
+    function fieldsOf(value) {
+        if (!value) return [];
+        var parts = value.split(',');
+        for (var i = 0; i < parts.length; i++) parts[i] = unescapeField(parts[i]);
+        return parts;
+    }
+
+    function field(fields, index) {
+        var text = fields[index];
+        return typeof text === 'string' ? text : '';
+    }
+
+    // Like C's atoi, kept within +-LIMIT.
+    function toNumber(text, fallback) {
+        var m = /^\s*([+-]?\d+)/.exec(text || '');
+        if (!m) return fallback === undefined ? 0 : fallback;
+        var n = parseInt(m[1], 10);
+        if (!(n > -LIMIT)) return -LIMIT;
+        if (!(n < LIMIT)) return LIMIT;
+        return n;
+    }
+
+    function toColour(text, fallback) {
+        return /^[0-9a-fA-F]{6}$/.test(text || '') ? '#' + text.toLowerCase() : fallback;
+    }
+
+    function digit(text, index, fallback) {
+        var c = (text || '').charAt(index);
+        return c >= '0' && c <= '9' ? c.charCodeAt(0) - 48 : fallback;
+    }
+
+    // Menu style: colour, background code, orientation, corner, x, y, width, height, gap, border.
+    function readMenuStyle(value) {
+        var f = fieldsOf(value);
+        var code = field(f, 1);
+        return {
+            back: toColour(field(f, 0), '#000000'),
+            filled: code.length === 2 ? code.charAt(0) === '1' : false,
+            bordered: code.length === 2 ? code.charAt(1) === '2' : false,
+            grows: code === '11',
+            vertical: toNumber(field(f, 2)) !== 1,
+            corner: toNumber(field(f, 3)),
+            x: f.length > 4 ? toNumber(field(f, 4)) : 40,
+            y: f.length > 5 ? toNumber(field(f, 5)) : 15,
+            w: Math.max(0, f.length > 6 ? toNumber(field(f, 6)) : 80),
+            h: Math.max(0, f.length > 7 ? toNumber(field(f, 7)) : 20),
+            gap: f.length > 8 ? toNumber(field(f, 8)) : 5,
+            border: Math.max(0, toNumber(field(f, 9)))
+        };
+    }
+
+    // One state of the item style: twelve fields from base.
+    function readLook(f, base) {
+        var codes = field(f, base + 2);
+        var aligns = field(f, base + 7);
+        var size = toNumber(field(f, base + 5), 14);
+        return {
+            back: toColour(field(f, base), '#000000'),
+            text: toColour(field(f, base + 1), '#ffffff'),
+            gradient: digit(codes, 0, 1),
+            background: digit(codes, 1, 1),
+            border: digit(codes, 2, 1) - 1,
+            effect: toNumber(field(f, base + 3)),
+            font: toNumber(field(f, base + 4)),
+            size: size > 0 ? Math.min(size, 1000) : 14,
+            fontStyle: toNumber(field(f, base + 6)),
+            imageAlign: digit(aligns, 0, 0),
+            textAlign: digit(aligns, 1, 0),
+            imageOffset: toNumber(field(f, base + 8)),
+            textOffset: toNumber(field(f, base + 9))
+        };
+    }
+
+    // Label, description, three images, two sounds, target, link.
+    function readItem(value) {
+        var f = fieldsOf(value);
+        return {
+            label: field(f, 0),
+            description: field(f, 1),
+            imageNormal: field(f, 2),
+            imageOver: field(f, 3),
+            imageClick: field(f, 4),
+            soundOver: field(f, 5),
+            soundClick: field(f, 6),
+            target: field(f, 7),
+            link: field(f, 8)
+        };
+    }
+
+    // The shape of one block: numbered menu records linked into a forest. Styles and items are
+    // read only when a menu is built (prepare), so a large tree costs little before it is shown.
+    function readTree(params, paramCount) {
+        var misc = params.get('Misc');
+        var entries = misc ? misc.split(',') : [];
+        var count = entries.length ? toNumber(entries[0]) : 0;
+        var guessed = !misc || !/^\s*[+-]?\d/.test(entries[0]);
+        var m, k;
+        if (guessed) {
+            // No shape at all: the menus found in a row from 0, the first one at the top.
+            count = 0;
+            while ((params.has('MStyle-' + count) || params.has('I' + count + '-0')) && count < paramCount)
+                count++;
+        }
+        count = Math.max(0, Math.min(count, paramCount));
+        var menus = [];
+        var total = 0;
+        for (m = 0; m < count; m++) {
+            var itemCount = 0;
+            if (guessed) {
+                while (params.has('I' + m + '-' + itemCount) && itemCount < paramCount) itemCount++;
+            } else {
+                itemCount = toNumber(entries[1 + m]);
+            }
+            // Every item needs a line of its own: no block holds more items than param lines.
+            itemCount = Math.max(0, Math.min(itemCount, paramCount - total));
+            menus.push({number: m, count: itemCount, base: total, linked: false, items: null});
+            total += itemCount;
+        }
+        var owners = new Int32Array(total);
+        for (m = 0; m < count; m++) {
+            for (k = 0; k < menus[m].count; k++) owners[menus[m].base + k] = m;
+        }
+        var tops = [];
+        var subs = new Map();
+        if (guessed) {
+            if (menus.length) {
+                menus[0].linked = true;
+                tops.push(menus[0]);
+            }
+        } else {
+            for (var i = 1 + count; i < entries.length; i++) {
+                var entry = entries[i];
+                var dash = entry.indexOf('-');
+                if (dash < 0) continue;
+                var n = /^\d+$/.test(entry.slice(dash + 1)) ? toNumber(entry.slice(dash + 1)) : -1;
+                var target = n >= 0 && n < menus.length ? menus[n] : null;
+                if (!target || target.linked) continue;
+                if (dash === 0) {
+                    target.linked = true;
+                    tops.push(target);
+                    continue;
+                }
+                var j = /^\d+$/.test(entry.slice(0, dash)) ? toNumber(entry.slice(0, dash)) : -1;
+                // Menus are numbered in pre-order, so a sub menu always has a larger number than
+                // the menu of its item; any other link would close a cycle.
+                if (j < 0 || j >= total || subs.has(j) || owners[j] >= n) continue;
+                target.linked = true;
+                subs.set(j, target);
+            }
+        }
+        return {tops: tops, subs: subs};
+    }
+
+    // Reads the style and the items of a menu record, once.
+    function prepare(box, menu) {
+        if (menu.items) return menu;
+        var params = box.params;
+        menu.style = readMenuStyle(params.get('MStyle-' + menu.number) || '000000,01,0,0,40,15,80,20,5,0');
+        menu.looksValue = params.get('IStyle-' + menu.number) || '';
+        menu.items = [];
+        for (var k = 0; k < menu.count; k++) {
+            menu.items.push({menu: menu, k: k, line: params.get('I' + menu.number + '-' + k) || '',
+                             sub: box.subs.get(menu.base + k) || null});
+        }
+        return menu;
+    }
+
+    // ---- Geometry ------------------------------------------------------------------------
+
+    function menuRect(style, n) {
+        var w, h;
+        if (style.vertical) {
+            w = style.w;
+            h = n * (style.h + style.gap) - style.gap;
+        } else {
+            w = n * (style.w + style.gap) - style.gap;
+            h = style.h;
+        }
+        if (style.grows) {
+            w += 1;
+            h += 1;
+        }
+        var left = style.x, top = style.y;
+        if (style.corner === 1) left -= w;
+        else if (style.corner === 2) { left -= w; top -= h; }
+        else if (style.corner === 3) top -= h;
+        return {left: left, top: top, width: Math.max(0, w), height: Math.max(0, h)};
+    }
+
+    // ---- Styles --------------------------------------------------------------------------
+
+    var BASE_CSS = [
+        '.zephra-box{position:relative;display:inline-block;z-index:10;text-align:left;',
+        'line-height:normal;font-size:0;box-sizing:content-box;padding:0;margin:0;border:0}',
+        '.zephra-box ul{position:absolute;list-style:none;margin:0;padding:0;box-sizing:border-box}',
+        '.zephra-box ul[hidden]{display:none}',
+        '.zephra-box li{position:absolute;margin:0;padding:0}',
+        '.zephra-box .zc{position:absolute;left:0;top:0;width:100%;height:100%;margin:0;padding:0;',
+        'border:0;box-sizing:border-box;overflow:hidden;display:block;text-decoration:none;',
+        'cursor:pointer;text-align:left;font:inherit;-webkit-tap-highlight-color:transparent}',
+        '.zephra-box .zc[aria-disabled=true]{cursor:default}',
+        '.zephra-box .zc:focus{outline:none}',
+        '.zephra-box .zc:focus-visible{outline:2px solid currentColor;outline-offset:-3px}',
+        '.zephra-box .zt{position:absolute;top:50%;white-space:pre;pointer-events:none}',
+        '.zephra-box .zi{position:absolute;top:50%;transform:translateY(-50%);pointer-events:none;',
+        'max-width:none;border:0}',
+        '.zephra-box .zio,.zephra-box .zic{display:none}',
+        '.zephra-box .zc:is(:hover,:focus,[aria-expanded=true]) .zio{display:block}',
+        '.zephra-box .zc:is(:hover,:focus,[aria-expanded=true]) .zin{display:none}',
+        '.zephra-box .zc:is(:active,.zdown) .zic{display:block}',
+        '.zephra-box .zc:is(:active,.zdown) :is(.zin,.zio){display:none}',
+        '.zephra-load{position:absolute;inset:0;z-index:100000;display:flex;flex-direction:column;',
+        'align-items:center;justify-content:center;gap:6px;font:12px sans-serif}',
+        '.zephra-load .zbar{width:60%;max-width:200px;height:8px;border:1px solid currentColor;',
+        'box-sizing:border-box}',
+        '.zephra-load .zfill{height:100%;width:0;background:currentColor}',
+        '.zephra-box.zephra-loading>ul{visibility:hidden}'
+    ].join('');
+
+    // One style sheet for every box of the page: each change makes the browser look at the
+    // whole document's styles again, so the rules of a box go in with one change.
+    function addStyle(doc, text) {
+        var style = doc.getElementById('zephracore-style');
+        if (style) {
+            if (text) style.appendChild(doc.createTextNode(text));
+            return;
+        }
+        style = doc.createElement('style');
+        style.id = 'zephracore-style';
+        style.textContent = BASE_CSS + '\n' + text;
+        (doc.head || doc.documentElement).appendChild(style);
+    }
+
+    function gradient(look) {
+        var b = look.background;
+        if (b < 2 || b > 9) return '';
+        var direction = b <= 5 ? 'to right' : 'to bottom';
+        var kind = (b - 2) % 4; // black to colour, white to colour, colour to black, colour to white
+        var from = kind === 0 ? '#000000' : kind === 1 ? '#ffffff' : look.back;
+        var to = kind === 0 || kind === 1 ? look.back : kind === 2 ? '#000000' : '#ffffff';
+        if (look.gradient === 0) return 'linear-gradient(' + direction + ',' + from + ',' + to + ')';
+        return 'linear-gradient(' + direction + ',' + from + ',' + to + ' 50%,' + from + ')';
+    }
+
+    function isLight(hex) {
+        var r = parseInt(hex.substr(1, 2), 16), g = parseInt(hex.substr(3, 2), 16),
+            b = parseInt(hex.substr(5, 2), 16);
+        return r * 299 + g * 587 + b * 114 > 128000;
+    }
+
+    function effect(look) {
+        var ring = isLight(look.text) ? '#000000' : '#ffffff';
+        var light = 'rgba(255,255,255,0.8)', dark = 'rgba(0,0,0,0.7)';
+        switch (look.effect) {
+        case 1: return '1px 0 0 ' + ring + ',-1px 0 0 ' + ring + ',0 1px 0 ' + ring + ',0 -1px 0 ' + ring;
+        case 2: return '-1px -1px 0 ' + dark + ',1px 1px 0 ' + light;
+        case 3: return '1px 1px 0 ' + dark + ',-1px -1px 0 ' + light;
+        case 4: return '2px 2px 2px rgba(0,0,0,0.75)';
+        default: return 'none';
+        }
+    }
+
+    function bevel(border) {
+        var light = 'rgba(255,255,255,0.85)', dark = 'rgba(0,0,0,0.55)';
+        if (border === 1) return 'inset 1px 1px 0 ' + light + ',inset -1px -1px 0 ' + dark;
+        if (border === 2) return 'inset 1px 1px 0 ' + dark + ',inset -1px -1px 0 ' + light;
+        return 'none';
+    }
+
+    // Declarations for the cell, its text and its image in one state.
+    function lookCss(look) {
+        var g = gradient(look);
+        var background = look.background === 0 ? 'transparent' : g ? look.back + ' ' + g : look.back;
+        return {
+            cell: 'background:' + background + ';color:' + look.text + ';box-shadow:' +
+                bevel(look.border) + ';font-family:' + (FONTS[look.font] || 'serif') +
+                ';font-size:' + look.size + 'px;font-weight:' + (look.fontStyle === 1 ? 'bold' : 'normal') +
+                ';font-style:' + (look.fontStyle === 2 ? 'italic' : 'normal') + ';text-shadow:' +
+                effect(look) + ';',
+            text: alignCss(look.textAlign, look.textOffset, true),
+            image: alignCss(look.imageAlign, look.imageOffset, false)
+        };
+    }
+
+    function alignCss(align, offset, text) {
+        if (align === 1) {
+            return 'left:50%;right:auto;margin-left:' + offset + 'px;transform:translate(-50%,-50%);' +
+                (text ? 'text-align:center;' : '');
+        }
+        if (align === 2) {
+            return 'left:auto;right:' + offset + 'px;margin-left:0;transform:translateY(-50%);' +
+                (text ? 'text-align:right;' : '');
+        }
+        return 'left:' + offset + 'px;right:auto;margin-left:0;transform:translateY(-50%);' +
+            (text ? 'text-align:left;' : '');
+    }
+
+    // One class per distinct item style and cell size; many menus share one.
+    function styleClass(box, menu, rules) {
+        var key = menu.looksValue + '|' + menu.style.w + 'x' + menu.style.h;
+        var name = box.classes.get(key);
+        if (name) return name;
+        name = 'zs' + (++styleCount);
+        box.classes.set(key, name);
+        var f = fieldsOf(menu.looksValue);
+        var states = [lookCss(readLook(f, 0)), lookCss(readLook(f, 12)), lookCss(readLook(f, 24))];
+        var sel = '.' + name + '>li>.zc';
+        var over = [':hover', ':focus', '[aria-expanded=true]'];
+        var down = [':active', '.zdown'];
+        function list(suffixes, tail) {
+            return suffixes.map(function (s) { return sel + s + tail; }).join(',');
+        }
+        rules.push('.' + name + '>li{width:' + menu.style.w + 'px;height:' + menu.style.h + 'px}');
+        rules.push(sel + '{' + states[0].cell + '}');
+        rules.push(sel + ' .zt{' + states[0].text + '}' + sel + ' .zi{' + states[0].image + '}');
+        rules.push(list(over, '') + '{' + states[1].cell + '}');
+        rules.push(list(over, ' .zt') + '{' + states[1].text + '}' + list(over, ' .zi') + '{' +
+            states[1].image + '}');
+        rules.push(list(down, '') + '{' + states[2].cell + '}');
+        rules.push(list(down, ' .zt') + '{' + states[2].text + '}' + list(down, ' .zi') + '{' +
+            states[2].image + '}');
+        return name;
+    }
+
+    // ---- Building ------------------------------------------------------------------------
+
+    function safeUrl(doc, text) {
+        if (!text) return '';
+        try {
+            var url = new URL(text, doc.baseURI);
+            return SAFE_SCHEMES.test(url.protocol) ? url.href : '';
+        } catch (e) {
+            return '';
+        }
+    }
+
+    function addImage(box, cell, src, cls) {
+        var img = box.doc.createElement('img');
+        img.className = 'zi ' + cls;
+        img.alt = '';
+        img.decoding = 'async';
+        img.src = src;
+        box.images.add(img.src);
+        cell.appendChild(img);
+    }
+
+    function buildItem(box, item, depth, menuEl) {
+        var doc = box.doc;
+        var data = item.line ? readItem(item.line) : null;
+        var li = doc.createElement('li');
+        var style = item.menu.style;
+        var step = style.vertical ? style.h + style.gap : style.w + style.gap;
+        li.style.cssText = style.vertical ? 'left:0;top:' + item.k * step + 'px'
+                                          : 'left:' + item.k * step + 'px;top:0';
+        menuEl.appendChild(li);
+        if (!data) return null;
+
+        var opens = item.sub && depth + 1 < MAX_DEPTH && hasContent(box, item.sub);
+        var href = safeUrl(doc, data.link);
+        var cell;
+        if (href) {
+            cell = doc.createElement('a');
+            cell.href = href;
+            var target = data.target;
+            if (target && target !== '_self') {
+                cell.target = target;
+                if (target === '_blank') cell.rel = 'noopener';
+            }
+        } else {
+            cell = doc.createElement('button');
+            cell.type = 'button';
+            if (!opens) cell.setAttribute('aria-disabled', 'true');
+        }
+        cell.className = 'zc';
+        var name = data.label.replace(/\s+/g, ' ').trim();
+        if (!name) {
+            name = data.description.trim() || data.link.trim() || 'Menu item';
+            cell.setAttribute('aria-label', name);
+        }
+        if (data.description) cell.title = data.description;
+
+        var normal = data.imageNormal && safeUrl(doc, data.imageNormal);
+        var over = (data.imageOver && safeUrl(doc, data.imageOver)) || normal;
+        var click = (data.imageClick && safeUrl(doc, data.imageClick)) || over;
+        if (normal || over || click) {
+            if (normal === over && over === click) {
+                addImage(box, cell, normal, 'zall');
+            } else {
+                if (normal) addImage(box, cell, normal, 'zin');
+                if (over) addImage(box, cell, over, 'zio');
+                if (click) addImage(box, cell, click, 'zic');
+            }
+        }
+        if (data.label) {
+            var span = doc.createElement('span');
+            span.className = 'zt';
+            span.textContent = data.label;
+            cell.appendChild(span);
+        }
+        var sounds = null;
+        if (data.soundOver || data.soundClick) {
+            sounds = {over: safeUrl(doc, data.soundOver), click: safeUrl(doc, data.soundClick)};
+        }
+        li.appendChild(cell);
+        var record = {li: li, sounds: sounds, sub: null, pending: null};
+        box.itemData.set(cell, record);
+        if (opens) {
+            cell.setAttribute('aria-expanded', 'false');
+            cell.setAttribute('aria-controls', box.nav.id + '-m' + item.sub.number);
+            record.pending = {menu: item.sub, depth: depth + 1, li: li, cell: cell};
+            box.queue.push(record);
+        }
+    }
+
+    function buildMenu(box, menu, depth, parentEl, rules) {
+        var doc = box.doc;
+        prepare(box, menu);
+        var ul = doc.createElement('ul');
+        var rect = menuRect(menu.style, menu.items.length);
+        ul.className = 'zm ' + styleClass(box, menu, rules);
+        var css = 'left:' + rect.left + 'px;top:' + rect.top + 'px;width:' + rect.width + 'px;height:' +
+            rect.height + 'px;';
+        if (menu.style.filled) css += 'background:' + menu.style.back + ';';
+        if (menu.style.bordered) {
+            css += 'outline:' + Math.max(1, menu.style.border) + 'px solid ' + menu.style.back + ';';
+        }
+        if (depth > 0) css += 'z-index:' + depth + ';';
+        ul.style.cssText = css;
+        ul.setAttribute('data-menu', String(menu.number));
+        parentEl.appendChild(ul);
+        for (var i = 0; i < menu.items.length; i++) {
+            try {
+                buildItem(box, menu.items[i], depth, ul);
+            } catch (e) {
+                // A broken item leaves its cell empty; the others are still built.
+            }
+        }
+        return ul;
+    }
+
+    function buildBox(applet, params, paramCount) {
+        var doc = applet.ownerDocument;
+        var box = {doc: doc, classes: new Map(), images: new Set(), itemData: new WeakMap(),
+                   audio: new Map(), queue: [], queued: 0};
+        var nav = doc.createElement('nav');
+        box.nav = nav;
+        boxCount++;
+        var id = applet.id;
+        var holder = id ? doc.getElementById(id) : null;
+        if (!id || (holder && holder !== applet)) {
+            do {
+                id = 'zephra-box-' + (++idCount);
+            } while (doc.getElementById(id));
+        }
+        nav.id = id;
+        nav.className = 'zephra-box' + (applet.className ? ' ' + applet.className : '');
+        var label = applet.getAttribute('alt') || applet.getAttribute('title') ||
+            applet.getAttribute('name') || (boxCount > 1 ? 'Menu ' + boxCount : 'Menu');
+        nav.setAttribute('aria-label', label);
+
+        var width = applet.getAttribute('width') || '';
+        var height = applet.getAttribute('height') || '';
+        var css = 'width:' + (/^\s*\d+%\s*$/.test(width) ? width.trim() : Math.max(0, toNumber(width, 0)) + 'px') +
+            ';height:' + (/^\s*\d+%\s*$/.test(height) ? height.trim() : Math.max(0, toNumber(height, 0)) + 'px') + ';';
+        var align = (applet.getAttribute('align') || 'baseline').toLowerCase();
+        if (align === 'left' || align === 'right') css += 'float:' + align + ';';
+        else if (align === 'absmiddle' || align === 'middle') css += 'vertical-align:middle;';
+        else if (align === 'texttop') css += 'vertical-align:text-top;';
+        else if (align === 'absbottom' || align === 'bottom') css += 'vertical-align:bottom;';
+        else if (align === 'top') css += 'vertical-align:top;';
+        else css += 'vertical-align:baseline;';
+
+        var ap = fieldsOf(params.get('ApStyle') || '');
+        css += 'background-color:' + toColour(field(ap, 0), '#000000') + ';';
+        nav.style.cssText = css;
+        var image = safeUrl(doc, field(ap, 2));
+        if (image) {
+            nav.style.backgroundImage = 'url("' + image.replace(/["\\\n\r]/g, encodeURIComponent) + '")';
+            if (toNumber(field(ap, 3)) === 1) {
+                nav.style.backgroundRepeat = 'repeat';
+                nav.style.backgroundPosition = '0 0';
+            } else {
+                nav.style.backgroundRepeat = 'no-repeat';
+                nav.style.backgroundPosition = toNumber(field(ap, 4)) + 'px ' + toNumber(field(ap, 5)) + 'px';
+            }
+            box.images.add(image);
+        }
+        box.backgroundSound = safeUrl(doc, field(ap, 6));
+        box.progressBar = field(ap, 7) === '' ? true : toNumber(field(ap, 7)) !== 0;
+        box.loadingMessage = field(ap, 8);
+
+        var tops = [];
+        box.params = params;
+        box.subs = new Map();
+        try {
+            var tree = readTree(params, paramCount);
+            tops = tree.tops;
+            box.subs = tree.subs;
+        } catch (e) {
+            tops = [];
+        }
+        var rules = [];
+        for (var t = 0; t < tops.length; t++) {
+            if (!hasContent(box, tops[t])) continue;
+            try {
+                buildMenu(box, tops[t], 0, nav, rules);
+            } catch (e) {
+                // Whatever was built of this menu stays; the rest of the block still renders.
+            }
+        }
+        addRules(box, rules);
+        return box;
+    }
+
+    function hasContent(box, menu) {
+        prepare(box, menu);
+        for (var i = 0; i < menu.items.length; i++) {
+            if (menu.items[i].line) return true;
+        }
+        return false;
+    }
+
+    function addRules(box, rules) {
+        var text = rules.join('\n').replace(/\.zs/g, '#' + cssId(box.nav.id) + ' .zs');
+        addStyle(box.doc, text ? text + '\n' : '');
+    }
+
+    // Sub menus are built when they first open, or before that while the page is idle: the
+    // first layout needs only the top-level menus.
+    function ensureSub(box, record) {
+        if (!record.pending) return record.sub;
+        var job = record.pending;
+        record.pending = null;
+        try {
+            var rules = [];
+            var ul = buildMenu(box, job.menu, job.depth, job.li, rules);
+            ul.hidden = true;
+            ul.id = box.nav.id + '-m' + job.menu.number;
+            record.sub = ul;
+            addRules(box, rules);
+        } catch (e) {
+            job.cell.removeAttribute('aria-expanded');
+            job.cell.removeAttribute('aria-controls');
+        }
+        return record.sub;
+    }
+
+    function buildIdle(box) {
+        var later = window.requestIdleCallback || function (f) {
+            return setTimeout(function () { f({timeRemaining: function () { return 8; }}); }, 1);
+        };
+        function step(deadline) {
+            while (box.queued < box.queue.length) {
+                ensureSub(box, box.queue[box.queued]);
+                box.queue[box.queued++] = null;
+                if (deadline.timeRemaining() < 1 && box.queued < box.queue.length) {
+                    later(step);
+                    return;
+                }
+            }
+            box.queue = [];
+            box.queued = 0;
+            box.nav.setAttribute('data-zephra-ready', '');
+        }
+        later(step);
+    }
+
+    function cssId(id) {
+        return window.CSS && CSS.escape ? CSS.escape(id) : id.replace(/[^\w-]/g, '_');
+    }
+
+    // ---- Loading message ------------------------------------------------------------------
+
+    function showLoading(box) {
+        var total = box.images.size;
+        if (!total) return;
+        var doc = box.doc, nav = box.nav;
+        var overlay = doc.createElement('div');
+        overlay.className = 'zephra-load';
+        overlay.setAttribute('role', 'status');
+        var message = doc.createElement('span');
+        message.textContent = box.loadingMessage;
+        overlay.appendChild(message);
+        var fill = null, bar = null;
+        if (box.progressBar) {
+            bar = doc.createElement('div');
+            bar.className = 'zbar';
+            bar.setAttribute('role', 'progressbar');
+            bar.setAttribute('aria-label', box.loadingMessage.trim() || 'Loading');
+            bar.setAttribute('aria-valuemin', '0');
+            bar.setAttribute('aria-valuemax', String(total));
+            bar.setAttribute('aria-valuenow', '0');
+            fill = doc.createElement('div');
+            fill.className = 'zfill';
+            bar.appendChild(fill);
+            overlay.appendChild(bar);
+        }
+        var colour = nav.style.backgroundColor;
+        overlay.style.color = colour && isLight(hexOf(colour)) ? '#000000' : '#ffffff';
+        nav.classList.add('zephra-loading');
+        nav.appendChild(overlay);
+        var done = 0, finished = false;
+        function finish() {
+            if (finished) return;
+            finished = true;
+            nav.classList.remove('zephra-loading');
+            if (overlay.parentNode) overlay.parentNode.removeChild(overlay);
+        }
+        function one() {
+            done++;
+            if (bar) {
+                bar.setAttribute('aria-valuenow', String(done));
+                fill.style.width = Math.round(100 * done / total) + '%';
+            }
+            if (done >= total) finish();
+        }
+        setTimeout(finish, LOAD_TIMEOUT);
+        box.images.forEach(function (src) {
+            var probe = new Image();
+            probe.onload = probe.onerror = one;
+            probe.src = src;
+        });
+    }
+
+    function hexOf(rgb) {
+        var m = /(\d+)\D+(\d+)\D+(\d+)/.exec(rgb);
+        if (!m) return '#000000';
+        return '#' + [m[1], m[2], m[3]].map(function (v) {
+            return ('0' + Number(v).toString(16)).slice(-2);
+        }).join('');
+    }
+
+    // ---- Behaviour -----------------------------------------------------------------------
+
+    function play(box, url) {
+        if (!url) return;
+        try {
+            var audio = box.audio.get(url);
+            if (!audio) {
+                audio = new Audio(url);
+                box.audio.set(url, audio);
+            }
+            audio.currentTime = 0;
+            var started = audio.play();
+            if (started && started.catch) started.catch(function () {});
+        } catch (e) {
+            // Sound is a decoration: the browser may refuse it until the visitor interacts.
+        }
+    }
+
+    function cellOf(box, node) {
+        while (node && node !== box.nav) {
+            if (node.classList && node.classList.contains('zc')) return node;
+            node = node.parentNode;
+        }
+        return null;
+    }
+
+    function liOf(box, node) {
+        while (node && node !== box.nav) {
+            if (node.tagName === 'LI') return node;
+            node = node.parentNode;
+        }
+        return null;
+    }
+
+    function subOf(li) {
+        var last = li.lastElementChild;
+        return last && last.tagName === 'UL' ? last : null;
+    }
+
+    function cellIn(li) {
+        var first = li.firstElementChild;
+        return first && first.classList.contains('zc') ? first : null;
+    }
+
+    function close(li) {
+        var sub = subOf(li);
+        if (!sub || sub.hidden) return;
+        if (sub.zOpen) close(sub.zOpen);
+        sub.hidden = true;
+        var cell = cellIn(li);
+        if (cell) cell.setAttribute('aria-expanded', 'false');
+        var menu = li.parentNode;
+        if (menu.zOpen === li) menu.zOpen = null;
+    }
+
+    function open(box, li) {
+        var record = box.itemData.get(cellIn(li));
+        var sub = record ? ensureSub(box, record) : null;
+        if (!sub) return;
+        var menu = li.parentNode;
+        if (menu.zOpen && menu.zOpen !== li) close(menu.zOpen);
+        menu.zOpen = li;
+        if (!sub.hidden) return;
+        sub.hidden = false;
+        cellIn(li).setAttribute('aria-expanded', 'true');
+    }
+
+    function closeAll(box) {
+        var menus = box.nav.children;
+        for (var i = 0; i < menus.length; i++) {
+            if (menus[i].zOpen) close(menus[i].zOpen);
+        }
+    }
+
+    // Closes every open sub menu that does not hold li, keeping the ones on its path.
+    function keepPath(box, li) {
+        var node = li;
+        while (node && node !== box.nav) {
+            if (node.tagName === 'UL' && node.zOpen && !node.zOpen.contains(li)) close(node.zOpen);
+            if (node.tagName === 'LI' && node !== li) {
+                var owner = node.parentNode;
+                if (owner.zOpen && owner.zOpen !== node) close(owner.zOpen);
+            }
+            node = node.parentNode;
+        }
+        var menus = box.nav.children;
+        for (var i = 0; i < menus.length; i++) {
+            if (menus[i].zOpen && !menus[i].contains(li)) close(menus[i].zOpen);
+        }
+    }
+
+    function cancel(li, name) {
+        if (li[name]) {
+            clearTimeout(li[name]);
+            li[name] = 0;
+        }
+    }
+
+    function attach(box) {
+        var nav = box.nav;
+        var pointer = '';
+        var pointerDown = false;
+        var pressTimer = 0;
+        var quietFocus = null;
+
+        nav.addEventListener('pointerover', function (e) {
+            if (e.pointerType === 'touch') return;
+            var li = liOf(box, e.target);
+            // Entering li (and every li around it that the pointer was outside of).
+            for (var node = li; node; node = liOf(box, node.parentNode)) {
+                if (e.relatedTarget && node.contains(e.relatedTarget)) break;
+                cancel(node, 'zClose');
+                var cell = cellIn(node);
+                if (cell === cellOf(box, e.target)) {
+                    var data = box.itemData.get(cell);
+                    if (data && data.sounds) play(box, data.sounds.over);
+                }
+                var record = cell && box.itemData.get(cell);
+                var closed = record && (record.pending || (record.sub && record.sub.hidden));
+                if (closed && !node.zOpenTimer) {
+                    node.zOpenTimer = setTimeout(function (target) {
+                        target.zOpenTimer = 0;
+                        keepPath(box, target);
+                        open(box, target);
+                    }, OPEN_DELAY, node);
+                }
+            }
+        });
+        nav.addEventListener('pointerout', function (e) {
+            if (e.pointerType === 'touch') return;
+            for (var node = liOf(box, e.target); node; node = liOf(box, node.parentNode)) {
+                if (e.relatedTarget && node.contains(e.relatedTarget)) break;
+                cancel(node, 'zOpenTimer');
+                if (subOf(node) && !subOf(node).hidden && !node.contains(document.activeElement)) {
+                    cancel(node, 'zClose');
+                    node.zClose = setTimeout(function (target) {
+                        target.zClose = 0;
+                        close(target);
+                    }, CLOSE_DELAY, node);
+                }
+            }
+        });
+        // Focus that a press moves to an item comes before its click (on touch, a good while
+        // before): the click decides then, not the focus.
+        nav.addEventListener('pointerdown', function (e) {
+            pointer = e.pointerType || 'mouse';
+            pointerDown = true;
+            clearTimeout(pressTimer);
+            pressTimer = setTimeout(function () { pointerDown = false; }, 1000);
+        });
+        nav.addEventListener('click', function (e) {
+            var cell = cellOf(box, e.target);
+            if (!cell) return;
+            var data = box.itemData.get(cell);
+            var how = pointer;
+            pointer = '';
+            pointerDown = false;
+            if (cell.getAttribute('aria-disabled') === 'true') {
+                e.preventDefault();
+                return;
+            }
+            if (data && data.sounds) play(box, data.sounds.click);
+            if (!data || !(data.sub || data.pending)) return;
+            var hidden = !data.sub || data.sub.hidden;
+            var li = data.li;
+            cancel(li, 'zOpenTimer');
+            cancel(li, 'zClose');
+            if (cell.tagName === 'A') {
+                // A link follows its address; only a first tap opens its sub menu instead.
+                if (how === 'touch' && hidden) {
+                    e.preventDefault();
+                    keepPath(box, li);
+                    open(box, li);
+                }
+                return;
+            }
+            if (hidden) {
+                keepPath(box, li);
+                open(box, li);
+            } else if (how !== 'mouse') {
+                close(li);
+            }
+        });
+        nav.addEventListener('focusin', function (e) {
+            var cell = cellOf(box, e.target);
+            if (!cell) return;
+            var li = box.itemData.get(cell) ? box.itemData.get(cell).li : null;
+            if (!li) return;
+            keepPath(box, li);
+            var quiet = quietFocus === cell || pointerDown;
+            quietFocus = null;
+            if (quiet) return;
+            var data = box.itemData.get(cell);
+            if (data.sounds) play(box, data.sounds.over);
+            if (data.sub || data.pending) open(box, li);
+        });
+        nav.addEventListener('focusout', function (e) {
+            if (!e.relatedTarget || !nav.contains(e.relatedTarget)) {
+                if (!pointerDown) closeAll(box);
+            }
+        });
+        nav.addEventListener('keydown', function (e) {
+            var cell = cellOf(box, e.target);
+            if (e.key === 'Escape' || e.key === 'Esc') {
+                if (!cell) {
+                    closeAll(box);
+                    return;
+                }
+                var li = box.itemData.get(cell).li;
+                var sub = subOf(li);
+                if (sub && !sub.hidden) {
+                    close(li);
+                    e.preventDefault();
+                    return;
+                }
+                var parentLi = liOf(box, li.parentNode);
+                if (parentLi) {
+                    close(parentLi);
+                    quietFocus = cellIn(parentLi);
+                    quietFocus.focus();
+                    e.preventDefault();
+                }
+                return;
+            }
+            if (!cell) return;
+            if (e.key === 'Enter' || e.key === ' ') {
+                cell.classList.add('zdown');
+                return;
+            }
+            var step = 0;
+            if (e.key === 'ArrowDown' || e.key === 'ArrowRight') step = 1;
+            else if (e.key === 'ArrowUp' || e.key === 'ArrowLeft') step = -1;
+            else if (e.key === 'Home') step = -Infinity;
+            else if (e.key === 'End') step = Infinity;
+            if (!step) return;
+            var menu = box.itemData.get(cell).li.parentNode;
+            var cells = [];
+            for (var c = menu.firstElementChild; c; c = c.nextElementSibling) {
+                var inner = c.tagName === 'LI' ? cellIn(c) : null;
+                if (inner) cells.push(inner);
+            }
+            var at = cells.indexOf(cell);
+            var to = step === -Infinity ? 0 : step === Infinity ? cells.length - 1
+                : (at + step + cells.length) % cells.length;
+            if (cells[to]) cells[to].focus();
+            e.preventDefault();
+        });
+        nav.addEventListener('keyup', function (e) {
+            var cell = cellOf(box, e.target);
+            if (cell) cell.classList.remove('zdown');
+        });
+        nav.addEventListener('blur', function (e) {
+            var cell = cellOf(box, e.target);
+            if (cell) cell.classList.remove('zdown');
+        }, true);
+
+        if (box.backgroundSound) {
+            play(box, box.backgroundSound);
+        }
+        if (!boxes.length) {
+            // Menus that the pointer opened close with Escape wherever the focus is.
+            box.doc.addEventListener('keydown', function (e) {
+                if (e.key !== 'Escape' && e.key !== 'Esc') return;
+                for (var i = 0; i < boxes.length; i++) {
+                    if (!boxes[i].nav.contains(e.target)) closeAll(boxes[i]);
+                }
+            });
+        }
+        boxes.push(box);
+    }
+
+    // ---- Entry points --------------------------------------------------------------------
+
+    // The applet's param lines, name to value as the browser decoded them; the first of two
+    // lines with one name wins.
+    function paramsOf(applet) {
+        var params = new Map();
+        var count = 0;
+        for (var c = applet.firstElementChild; c; c = c.nextElementSibling) {
+            if (c.tagName !== 'PARAM') continue;
+            count++;
+            var reflected = typeof c.name === 'string' && typeof c.value === 'string';
+            var name = reflected ? c.name : c.getAttribute('name') || '';
+            if (!params.has(name)) params.set(name, reflected ? c.value : c.getAttribute('value') || '');
+        }
+        return {params: params, count: count};
+    }
+
+    function isZephraApplet(applet) {
+        var code = (applet.getAttribute('code') || '').trim().toLowerCase();
+        return code === CLASS_FILE || code.slice(-CLASS_FILE.length - 1) === '/' + CLASS_FILE;
+    }
+
+    function init(root) {
+        var made = [];
+        try {
+            root = root || document;
+            var list = root.getElementsByTagName ? root.getElementsByTagName('applet') : [];
+            var applets = Array.prototype.slice.call(list);
+            if (root.tagName && root.tagName.toLowerCase() === 'applet') applets.unshift(root);
+            for (var i = 0; i < applets.length; i++) {
+                var applet = applets[i];
+                if (!applet.parentNode || !isZephraApplet(applet)) continue;
+                try {
+                    var read = paramsOf(applet);
+                    var box = buildBox(applet, read.params, read.count);
+                    applet.parentNode.replaceChild(box.nav, applet);
+                    attach(box);
+                    showLoading(box);
+                    buildIdle(box);
+                    made.push(box.nav);
+                } catch (e) {
+                    // This applet stays as it was; the others are still turned into menus.
+                }
+            }
+        } catch (e) {
+            // Never let a damaged page stop its other scripts.
+        }
+        return made;
+    }
+
+    window.zephraInit = init;
+    if (document.readyState === 'loading') {
+        document.addEventListener('DOMContentLoaded', function () { init(document); });
+    } else {
+        init(document);
+    }
+})();
