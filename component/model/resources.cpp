@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <limits>
 #include <sys/stat.h>
@@ -61,42 +63,93 @@ bool NameTaken(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-// Copies source to target through a temporary file beside target that replaces target only
-// when the whole content was written. False on any failure; nothing is left behind then.
-bool CopyFileAtomically(const std::string& source, const std::string& target) {
-    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+// Where one copy goes: a folder (ending with '/') and a name in it.
+struct CCopyTarget {
+    std::string m_strFolder;
+    std::string m_strName;
+    bool m_bReplace = false;
+};
+
+// Names this pass must not take in the destination: the reserved ones and those already
+// claimed.
+using CNameSet = std::unordered_set<std::string>;
+
+std::string NumberedName(const std::string& name, unsigned long n);
+
+// A file-name part a copy may take.
+bool IsPlainFileName(std::string_view name);
+
+constexpr unsigned long kMaxTries = 100000;
+
+// Copies source into target.m_strFolder, keeping the source's permission bits. With
+// m_bReplace the copy replaces a file of that name; otherwise it takes the name only while no
+// directory entry holds it, else the next free "name-N" (never one in taken). Returns the name
+// the copy got and adds it to taken. Throws CFileException naming the file and the cause; the
+// temporary file is removed then.
+std::string CopyInto(const std::string& source, const CCopyTarget& target, CNameSet& taken) {
+    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (in < 0)
-        return false;
+        throw CFileException(source, std::strerror(errno));
+    struct CCloser {
+        int fd;
+        ~CCloser() { ::close(fd); }
+    } closer{in};
     struct stat st {};
-    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(in);
-        return false;
-    }
-    bool ok = false;
+    if (::fstat(in, &st) != 0)
+        throw CFileException(source, std::strerror(errno));
+    if (!S_ISREG(st.st_mode))
+        throw CFileException(source, "not a regular file");
+
+    const std::string first = target.m_strFolder + target.m_strName;
+    CAtomicFile out;
+    // A copy that replaces checks what it replaces; one that only claims a free name needs
+    // nothing of the name now (whatever holds it by then sends it on to the next).
+    const bool opened =
+        target.m_bReplace ? out.Open(first, false) : out.OpenInFolder(target.m_strFolder);
+    if (!opened)
+        throw CFileException(first, std::strerror(errno));
+    out.SetMode(st.st_mode & 07777);
     try {
-        CAtomicFile out;
-        if (out.Open(target)) {
-            std::string buffer(1 << 16, '\0');
-            for (;;) {
-                const ssize_t n = ::read(in, buffer.data(), buffer.size());
-                if (n < 0) {
-                    if (errno == EINTR)
-                        continue;
-                    break; // out's destructor removes the temporary file
-                }
-                if (n == 0) {
-                    out.Commit();
-                    ok = true;
-                    break;
-                }
-                out.Write(std::string_view(buffer.data(), static_cast<size_t>(n)));
+        std::string buffer(1 << 16, '\0');
+        for (;;) {
+            const ssize_t n = ::read(in, buffer.data(), buffer.size());
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                throw CFileException(source, std::strerror(errno));
             }
+            if (n == 0)
+                break;
+            out.Write(std::string_view(buffer.data(), static_cast<size_t>(n)));
         }
-    } catch (const CFileException&) {
-        ok = false;
+        if (target.m_bReplace) {
+            out.Commit();
+            taken.insert(target.m_strName);
+            return target.m_strName;
+        }
+        std::string name = target.m_strName;
+        for (unsigned long n = 2, tries = 0; tries < kMaxTries; ++tries) {
+            if (!taken.contains(name) && out.ClaimName(target.m_strFolder + name)) {
+                taken.insert(name);
+                return name;
+            }
+            name = NumberedName(target.m_strName, n++);
+        }
+        throw CFileException(source, "no free name for its copy in " + target.m_strFolder);
+    } catch (const CFileException& e) {
+        if (e.Path() == source)
+            throw;
+        // Writing the copy failed: the source is the file the author knows.
+        throw CFileException(source, "copying to " + e.Path() + ": " + e.Cause());
     }
-    ::close(in);
-    return ok;
+}
+
+// Whether a and b are the same file (device and inode), following links.
+bool SameFile(const std::string& a, const std::string& b) {
+    struct stat sa {};
+    struct stat sb {};
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
 }
 
 // A destination name that stays inside the destination folder and that a path field can be
@@ -163,10 +216,18 @@ void CResourceConflicts::AddConflict(std::string& field) {
     ++m_nCount;
 }
 
+void CResourceConflicts::Reserve(const std::string& name) {
+    if (!name.empty())
+        m_reserved.push_back(name);
+}
+
+bool CResourceConflicts::IsReserved(std::string_view name) const {
+    return std::find(m_reserved.begin(), m_reserved.end(), name) != m_reserved.end();
+}
+
 bool CRenamingConflictResolver::Resolve(CResourceConflicts& conflicts) {
     // A folder in which every candidate name seems taken (a path the file system cannot hold)
     // must not keep us searching forever: past this many tries nothing is copied.
-    constexpr unsigned long kMaxTries = 100000;
     std::unordered_set<std::string> chosen;
     // Rows with the same name continue where the previous one stopped, so many rows of one
     // name cost one search, not one per row.
@@ -178,8 +239,10 @@ bool CRenamingConflictResolver::Resolve(CResourceConflicts& conflicts) {
             if (tries == kMaxTries)
                 return false;
             std::string candidate = NumberedName(base, n);
-            if (!chosen.contains(candidate) && !NameTaken(conflicts.DestFolder() + candidate)) {
+            if (!chosen.contains(candidate) && !conflicts.IsReserved(candidate) &&
+                !NameTaken(conflicts.DestFolder() + candidate)) {
                 row.m_strDestName = candidate;
+                row.m_bReplace = false;
                 chosen.insert(std::move(candidate));
                 ++n;
                 break;
@@ -200,66 +263,193 @@ bool CopyResourceFile(std::string& field, const std::string& destFolder) {
     if (FolderWithSeparator(field) == dest)
         return true;
     const std::string target = dest + FileNamePart(field);
+    if (SameFile(field, target)) {
+        field = target;
+        return true;
+    }
     if (NameTaken(target))
         return false;
-    if (CopyFileAtomically(field, target))
-        field = target;
+    CNameSet taken;
+    try {
+        CopyInto(field, {dest, FileNamePart(field), false}, taken);
+    } catch (const CFileException&) {
+        return true; // the field stays on the source
+    }
+    field = dest + *taken.begin();
     return true;
 }
 
 bool ApplyConflicts(const CResourceConflicts& conflicts) {
     bool all = true;
+    CNameSet taken;
     for (const CResourceConflict& row : conflicts.Rows()) {
-        const std::string target = conflicts.DestFolder() + row.m_strDestName;
-        if (!IsPlainFileName(row.m_strDestName) ||
-            !CopyFileAtomically(row.m_strSourcePath, target)) {
+        if (!IsPlainFileName(row.m_strDestName) || conflicts.IsReserved(row.m_strDestName)) {
+            all = false;
+            continue;
+        }
+        std::string name;
+        try {
+            name = CopyInto(row.m_strSourcePath,
+                            {conflicts.DestFolder(), row.m_strDestName, row.m_bReplace}, taken);
+        } catch (const CFileException&) {
             all = false;
             continue;
         }
         for (std::string* field : row.m_fields)
-            *field = target;
+            *field = conflicts.DestFolder() + name;
     }
     return all;
 }
 
-bool CopyResourceFiles(CAppletParameters& applet, const std::string& destFolder,
-                       IResourceConflictResolver& resolver) {
+namespace {
+
+// One source file of a copy pass and what becomes of the fields that hold it.
+struct CPlannedFile {
+    enum Kind { kMissing, kStays, kCopy, kConflict } m_kind = kStays;
+    std::string m_strSource;
+    std::string m_strName;   // kCopy: the name wanted; then the name the copy got
+    std::string m_strTarget; // kStays: what the fields are to name
+    std::vector<std::string*> m_fields;
+};
+
+} // namespace
+
+void CopyResourceFiles(CAppletParameters& applet, const std::string& destFolder,
+                       IResourceConflictResolver& resolver, const std::string& reservedName) {
     const std::string dest = EnsureTrailingSeparator(destFolder);
-    bool all = true;
-
-    for (const std::string_view name : {kAppletClassFile, kMenuScriptFile}) {
-        const std::string classFile =
-            EnsureTrailingSeparator(applet.m_strClassFolder) + std::string(name);
-        const std::string classCopy = dest + std::string(name);
-        if (IsRegularFile(classFile) && classFile != classCopy)
-            all = CopyFileAtomically(classFile, classCopy) && all;
-    }
-
     CResourceConflicts conflicts(dest);
-    // Source path -> the copy made of it in this pass, so that a file several fields use is
-    // copied once instead of conflicting with its own copy.
-    std::unordered_map<std::string, std::string> copied;
+    conflicts.Reserve(reservedName);
+
+    // 1. The plan, one entry per source path, deciding nothing on disk yet.
+    std::vector<CPlannedFile> plan;
+    std::unordered_map<std::string, size_t> planOf;
+    CNameSet wanted; // names the planned copies want, so a second file of a name conflicts
     for (const CFileField& field : CollectFileFields(applet)) {
         std::string& path = *field.m_pPath;
         if (path.empty())
             continue;
-        if (const auto it = copied.find(path); it != copied.end()) {
-            path = it->second;
+        const auto [it, inserted] = planOf.try_emplace(path, plan.size());
+        if (!inserted) {
+            plan[it->second].m_fields.push_back(&path);
             continue;
         }
-        const std::string source = path;
-        if (!CopyResourceFile(path, dest)) {
-            conflicts.AddConflict(path);
-            continue;
+        CPlannedFile file;
+        file.m_strSource = path;
+        file.m_fields.push_back(&path);
+        if (!IsRegularFile(path)) {
+            file.m_kind = CPlannedFile::kMissing;
+        } else if (FolderWithSeparator(path) == dest) {
+            file.m_strTarget = path;
+        } else {
+            file.m_strName = FileNamePart(path);
+            const std::string target = dest + file.m_strName;
+            if (SameFile(path, target)) {
+                file.m_strTarget = target; // the same file, through another spelling
+            } else if (wanted.contains(file.m_strName) || conflicts.IsReserved(file.m_strName) ||
+                       NameTaken(target)) {
+                file.m_kind = CPlannedFile::kConflict;
+            } else {
+                file.m_kind = CPlannedFile::kCopy;
+                wanted.insert(file.m_strName);
+            }
         }
-        if (path != source && !path.empty()) {
-            copied.emplace(source, path);
-        } else if (path == source && FolderWithSeparator(path) != dest) {
-            all = false; // the copy failed and the field stays on the source
+        plan.push_back(std::move(file));
+    }
+
+    // 2. Conflicts are decided before anything is copied.
+    for (CPlannedFile& file : plan) {
+        if (file.m_kind == CPlannedFile::kConflict) {
+            for (std::string* field : file.m_fields)
+                conflicts.AddConflict(*field);
+        }
+    }
+    if (conflicts.Count() > 0) {
+        if (!resolver.Resolve(conflicts)) {
+            const CResourceConflict& row = conflicts.Rows().front();
+            throw CFileException(row.m_strSourcePath,
+                                 "its name " + FileNamePart(row.m_strSourcePath) + " is taken in " +
+                                     dest + " and no other name was chosen");
+        }
+        for (const CResourceConflict& row : conflicts.Rows()) {
+            if (!IsPlainFileName(row.m_strDestName))
+                throw CFileException(row.m_strSourcePath,
+                                     "\"" + row.m_strDestName + "\" is not a file name");
+            if (conflicts.IsReserved(row.m_strDestName))
+                throw CFileException(dest + row.m_strDestName,
+                                     "the name is the configuration file's own");
         }
     }
 
-    if (conflicts.Count() > 0 && resolver.Resolve(conflicts))
-        all = ApplyConflicts(conflicts) && all;
-    return all;
+    // 3. The copies. Names claimed here are not given to later copies.
+    CNameSet taken;
+    if (!reservedName.empty())
+        taken.insert(reservedName);
+    // The class file and the menu script beside it; either may be missing from the component.
+    for (const std::string_view name : {kAppletClassFile, kMenuScriptFile}) {
+        const std::string classFile =
+            EnsureTrailingSeparator(applet.m_strClassFolder) + std::string(name);
+        const std::string classCopy = dest + std::string(name);
+        if (IsRegularFile(classFile) && classFile != classCopy && !SameFile(classFile, classCopy))
+            CopyInto(classFile, {dest, std::string(name), true}, taken);
+    }
+    for (CPlannedFile& file : plan) {
+        if (file.m_kind == CPlannedFile::kCopy)
+            file.m_strName = CopyInto(file.m_strSource, {dest, file.m_strName, false}, taken);
+    }
+    std::vector<std::string> rowNames;
+    for (const CResourceConflict& row : conflicts.Rows()) {
+        rowNames.push_back(
+            CopyInto(row.m_strSourcePath, {dest, row.m_strDestName, row.m_bReplace}, taken));
+    }
+
+    // 4. Every copy exists: the model moves over to them.
+    for (CPlannedFile& file : plan) {
+        if (file.m_kind == CPlannedFile::kConflict)
+            continue;
+        std::string value;
+        if (file.m_kind == CPlannedFile::kCopy)
+            value = dest + file.m_strName;
+        else if (file.m_kind == CPlannedFile::kStays)
+            value = file.m_strTarget;
+        for (std::string* field : file.m_fields)
+            *field = value;
+    }
+    for (size_t i = 0; i < rowNames.size(); ++i) {
+        for (std::string* field : conflicts.Rows()[i].m_fields)
+            *field = dest + rowNames[i];
+    }
+}
+
+void ConfineStoredFiles(CAppletParameters& applet, const std::string& folder) {
+    std::string root;
+    bool rootKnown = false;
+    // Menus use a few files on many items: each path is looked at once.
+    std::unordered_map<std::string, bool> keep;
+    for (const CFileField& field : CollectFileFields(applet)) {
+        std::string& path = *field.m_pPath;
+        if (path.empty())
+            continue;
+        const auto [it, inserted] = keep.try_emplace(path, true);
+        if (inserted) {
+            struct stat st {};
+            if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+                if (!rootKnown) {
+                    if (char* resolved =
+                            ::realpath(folder.empty() ? "." : folder.c_str(), nullptr)) {
+                        root = resolved;
+                        std::free(resolved);
+                    }
+                    rootKnown = true;
+                }
+                char* resolved = ::realpath(path.c_str(), nullptr);
+                const std::string target = resolved != nullptr ? resolved : std::string();
+                std::free(resolved);
+                const std::string inside = root == "/" ? root : root + "/";
+                it->second = !root.empty() && !target.empty() &&
+                             target.compare(0, inside.size(), inside) == 0;
+            }
+        }
+        if (!it->second)
+            path.clear();
+    }
 }

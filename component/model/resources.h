@@ -46,6 +46,10 @@ struct CResourceConflict {
     std::string m_strSourcePath;        // the source file, as the fields hold it (the key)
     std::string m_strDestName;          // name of the copy in the destination; may be changed
     std::vector<std::string*> m_fields; // model path fields that hold the source path (not owned)
+    // true: the copy replaces a file of that name (the Copy Resources dialog's OK). false: the
+    // name is taken only while it is free; when another process takes it first, the copy gets
+    // the next free "name-N" instead. CRenamingConflictResolver sets false.
+    bool m_bReplace = true;
 };
 
 // The conflicts of one copy into one destination folder, one row per source path in the order in
@@ -67,10 +71,16 @@ public:
     // The number of fields recorded (a row can hold several).
     int Count() const { return m_nCount; }
 
+    // A name in the destination that no support file may take: the configuration file being
+    // written there. A row left with a reserved name fails the copy.
+    void Reserve(const std::string& name);
+    bool IsReserved(std::string_view name) const;
+
 private:
     std::string m_strDestFolder;
     std::vector<CResourceConflict> m_rows;
     std::unordered_map<std::string, size_t> m_rowOfPath;
+    std::vector<std::string> m_reserved;
     int m_nCount = 0;
 };
 
@@ -79,16 +89,17 @@ private:
 class IResourceConflictResolver {
 public:
     virtual ~IResourceConflictResolver() = default;
-    // May change rows' m_strDestName. true: copy as the rows say; false: copy nothing, and the
-    // conflicting fields keep their source paths.
+    // May change rows' m_strDestName. true: copy as the rows say; false: the author declined,
+    // and the write that needed the copies fails (nothing is copied).
     virtual bool Resolve(CResourceConflicts& conflicts) = 0;
 };
 
 // For hosts without a display: every row gets the first free name of the form "name-2.gif",
 // "name-3.gif", ... (the number goes before the last dot of the name, or at the end when there is
-// none). Free means no directory entry of that name in the destination and not chosen for an
-// earlier row, so no copy overwrites anything. Answers false (nothing is copied) when 100,000
-// names in a row are taken (a destination the file system cannot tell apart).
+// none). Free means no directory entry of that name in the destination, not reserved and not
+// chosen for an earlier row, so no copy overwrites anything; the rows are marked not to replace,
+// so a name another process takes meanwhile moves the copy on to the next number. Answers false
+// when 100,000 names in a row are taken (a destination the file system cannot tell apart).
 class CRenamingConflictResolver : public IResourceConflictResolver {
 public:
     bool Resolve(CResourceConflicts& conflicts) override;
@@ -99,29 +110,47 @@ public:
 // of that name is already in destFolder; field and the disk are then unchanged. true otherwise:
 //  - field is empty: nothing to do;
 //  - no file is found at field: field is set to "";
-//  - the file already lies in destFolder (same folder text): nothing to do;
+//  - the file already lies in destFolder (same folder text, or the entry of that name is the
+//    same file, reached through another spelling of the folder): field names it there;
 //  - the copy was made: field names it;
 //  - the copy failed (unreadable source, destination missing, read-only or full): field keeps the
 //    source path, and nothing is left behind in destFolder.
-// Copies go to a temporary file in destFolder that is renamed to its name only when complete.
+// Copies go to a temporary file in destFolder that takes its name only when complete and only
+// while the name is free; they keep the source's permission bits.
 bool CopyResourceFile(std::string& field, const std::string& destFolder);
 
-// Copies every row's source to DestFolder() + m_strDestName, replacing a file of that name, and
-// points every field of the row at the copy. A row whose copy fails keeps its fields on the
-// source. A row whose destination name is empty, "." or "..", or holds '/', '\' or a NUL byte
-// is not copied either (it would land outside the folder, or under a name the fields could not
-// be resolved by). Returns true when every row was copied.
+// Copies every row's source to DestFolder() + m_strDestName (replacing a file of that name when
+// the row says so, else under the next free name) and points every field of the row at the copy.
+// A row whose copy fails keeps its fields on the source. A row whose destination name is empty,
+// "." or "..", holds '/', '\' or a NUL byte, or is reserved is not copied either. Returns true
+// when every row was copied.
 bool ApplyConflicts(const CResourceConflicts& conflicts);
 
-// Copies every support file of applet into destFolder and points the model at the copies:
-//  1. the class file m_strClassFolder + "zephracore.class" and the menu script beside it,
-//     each replacing a file of that name (a missing one is skipped);
-//  2. every path field in the order above, through CopyResourceFile. A file that several fields
-//     use is copied once: the later fields are pointed at the copy already made;
-//  3. fields whose name is taken are recorded as conflicts; when there is at least one,
-//     resolver.Resolve decides, and on true ApplyConflicts copies them.
-// Missing files are cleared from their fields. A copy that fails leaves its field on the source.
-// Returns true when no copy failed (conflicts the resolver declined are not failures).
-// Uses and resets the transient numbering fields of applet (m_flatItems is left empty).
-bool CopyResourceFiles(CAppletParameters& applet, const std::string& destFolder,
-                       IResourceConflictResolver& resolver);
+// Copies every support file of applet into destFolder and points the model at the copies.
+// reservedName (when not empty) is a name in destFolder that no support file may take: the
+// configuration file about to be written there.
+//  1. Plan: every path field in the order above. A missing file is to be cleared; a file already
+//     in destFolder (same folder text, or same device and inode under its name there) stays;
+//     any other takes its file-name part unless a directory entry, the reserved name or an
+//     earlier file of this copy holds it, which makes it a conflict. A file that several
+//     fields use is one file of the plan.
+//  2. Conflicts, when there are any, go to resolver.Resolve before anything is copied.
+//  3. Copies: the class file m_strClassFolder + "zephracore.class" and the menu script beside
+//     it, each replacing a file of that name (one missing from that folder is skipped), then every planned file, each
+//     under its name only while the name is free (another process taking it first moves the
+//     copy on to "name-2", ...), and the conflict rows as they were resolved.
+//  4. Only when every copy was made are the fields pointed at the copies and missing files
+//     cleared.
+// Throws CFileException naming the file and the cause when a copy fails, when the resolver
+// declines, or when a resolved row names an unusable or reserved name; the model is then
+// unchanged (files copied so far stay in destFolder). Uses and resets the transient numbering
+// fields of applet (m_flatItems is left empty).
+void CopyResourceFiles(CAppletParameters& applet, const std::string& destFolder,
+                       IResourceConflictResolver& resolver, const std::string& reservedName = {});
+
+// After reading a configuration file from folder: a file field that is a symbolic link stays
+// only when the file it leads to, fully resolved, lies inside folder (itself fully resolved);
+// any other link field is cleared, as a missing file would be. Fields that are not links are
+// left alone. A configuration file someone else made could otherwise carry any file of this
+// computer (a link to a secret) into the folder the widget is saved to.
+void ConfineStoredFiles(CAppletParameters& applet, const std::string& folder);

@@ -292,7 +292,14 @@ bool CWidgetConfig::Save(const std::string& path) const {
     if (m_vecResources.size() > kMaxListSize || m_vecSegments.size() > kMaxListSize)
         return false;
     CAtomicFile file;
-    if (!file.Open(path))
+    if (!file.Open(path) || !WriteTo(file))
+        return false;
+    file.Commit();
+    return true;
+}
+
+bool CWidgetConfig::WriteTo(CAtomicFile& file) const {
+    if (m_vecResources.size() > kMaxListSize || m_vecSegments.size() > kMaxListSize)
         return false;
 
     WriteKeyValuePart(file, kDescriptionBegin, kDescriptionEnd, m_mapDescriptions);
@@ -336,8 +343,6 @@ bool CWidgetConfig::Save(const std::string& path) const {
     file.Write(kHtmlEnd);
     file.Write(kCrLf);
     file.Write(kCrLf);
-
-    file.Commit();
     return true;
 }
 

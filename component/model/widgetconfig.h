@@ -37,6 +37,8 @@
 #include <string_view>
 #include <vector>
 
+class CAtomicFile;
+
 // One support file of the widget.
 struct CResourceEntry {
     std::string m_strFileName;    // bare file name
@@ -91,6 +93,10 @@ public:
     // folder, no permission, path is a directory) or when a list holds more than 65535 entries
     // (the count lines hold 16-bit numbers). Throws CFileException on an I/O error after that.
     bool Save(const std::string& path) const;
+
+    // What Save writes, into a file the caller opened and commits. false, with nothing written,
+    // when a list holds more than 65535 entries. Throws CFileException on an I/O error.
+    bool WriteTo(CAtomicFile& file) const;
 
     // The description value of key. An absent key is first inserted with an empty value, so
     // every key that was read is written to the next file.

@@ -46,20 +46,30 @@ std::string ClassKey() {
     return "CLSID\\" + GuidToString(CLSID_Zephra);
 }
 
-// Sets the default value of HKEY_CLASSES_ROOT\key only when the key did not exist: a second
-// registration keeps what the first (or an administrator) wrote there.
-bool SetDefaultIfNew(const std::string& key, std::string_view value) {
+// Sets the default value of HKEY_CLASSES_ROOT\key when the key is new or has none: a second
+// registration keeps what the first (or an administrator) wrote there, and one over a
+// registration left half done fills in what is missing.
+bool SetDefaultIfMissing(const std::string& key, std::string_view value) {
     CRegKey k;
     DWORD disposition = 0;
     if (k.Create(HKEY_CLASSES_ROOT, key, &disposition) != ERROR_SUCCESS)
         return false;
-    return disposition != REG_CREATED_NEW_KEY || k.SetStringValue("", value) == ERROR_SUCCESS;
+    std::string current;
+    if (disposition != REG_CREATED_NEW_KEY && k.QueryStringValue("", current) == ERROR_SUCCESS &&
+        !current.empty())
+        return true;
+    return k.SetStringValue("", value) == ERROR_SUCCESS;
+}
+
+// The HRESULT for a registry transaction that could not start or be written.
+HRESULT RegistryFailure(LONG r) {
+    return r == ERROR_BADDB || r == ERROR_CANTREAD ? REGDB_E_READREGDB : REGDB_E_WRITEREGDB;
 }
 
 void WriteClassKeys() {
     const std::string progId(kZephraProgID);
     const std::string classKey = ClassKey();
-    if (!SetDefaultIfNew(progId, progId) || !SetDefaultIfNew(classKey, progId))
+    if (!SetDefaultIfMissing(progId, progId) || !SetDefaultIfMissing(classKey, progId))
         return;
     CRegKey root(HKEY_CLASSES_ROOT);
     root.SetKeyValue(progId + "\\CLSID", GuidToString(CLSID_Zephra));
@@ -134,6 +144,11 @@ HRESULT ZephraCanUnloadNow() {
 HRESULT ZephraRegisterServer() {
     try {
         CComInitScope com;
+        // Every key of the registration is one change of the hive: a process reading it, or
+        // unregistering at the same time, never sees half of it.
+        CRegTransaction transaction(HKEY_CLASSES_ROOT);
+        if (transaction.Status() != ERROR_SUCCESS)
+            return RegistryFailure(transaction.Status());
         // Class keys that cannot be written do not decide the result: the category steps
         // below write to the same hive and report an unwritable registry.
         WriteClassKeys();
@@ -145,7 +160,10 @@ HRESULT ZephraRegisterServer() {
             return hr;
         CATID categories[] = {CATID_TandrelPlaquets};
         hr = manager->RegisterClassImplCategories(CLSID_Zephra, 1, categories);
-        return FAILED(hr) ? hr : S_OK;
+        if (FAILED(hr))
+            return hr;
+        const LONG r = transaction.Commit();
+        return r == ERROR_SUCCESS ? S_OK : RegistryFailure(r);
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     } catch (...) {
@@ -156,6 +174,9 @@ HRESULT ZephraRegisterServer() {
 HRESULT ZephraUnregisterServer() {
     try {
         CComInitScope com;
+        CRegTransaction transaction(HKEY_CLASSES_ROOT);
+        if (transaction.Status() != ERROR_SUCCESS)
+            return RegistryFailure(transaction.Status());
         const std::string classKey = ClassKey();
         {
             CComPtr<ICatRegister> manager;
@@ -166,10 +187,11 @@ HRESULT ZephraUnregisterServer() {
             }
         }
 
+        // A registration left half done (a class key without its ProgID) is cleaned up as far
+        // as it goes: the ProgID this module writes stands in for the one the class key lacks.
         std::string progId;
-        const HRESULT hr = ProgIDFromCLSID(CLSID_Zephra, progId);
-        if (FAILED(hr))
-            return hr;
+        if (FAILED(ProgIDFromCLSID(CLSID_Zephra, progId)))
+            progId = kZephraProgID;
         std::vector<std::string> keys;
         const bool ownProgID = !progId.empty() && ProgIDBelongsToUs(progId);
         if (ownProgID)
@@ -184,9 +206,10 @@ HRESULT ZephraUnregisterServer() {
             // already gone is fine.
             const LONG r = RegDeleteKeyAndEmptyParents(HKEY_CLASSES_ROOT, key.c_str());
             if (r != ERROR_SUCCESS && r != ERROR_ACCESS_DENIED && r != ERROR_FILE_NOT_FOUND)
-                return E_FAIL;
+                return RegistryFailure(r);
         }
-        return S_OK;
+        const LONG r = transaction.Commit();
+        return r == ERROR_SUCCESS ? S_OK : RegistryFailure(r);
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     } catch (...) {

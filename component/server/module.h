@@ -59,11 +59,16 @@ std::string LoadModuleString(int32_t id);
 HRESULT ZephraGetClassObject(REFCLSID rclsid, REFIID riid, void** ppv);
 // S_OK when no object, lock or factory reference is alive, else S_FALSE.
 HRESULT ZephraCanUnloadNow();
-// Writes the class keys under HKEY_CLASSES_ROOT (the ProgID key and the class key only when
-// they are new), InProcServer32 being the full path of the library file that holds this code,
-// and the component category. S_OK, or the failure of the category registration.
+// Writes the class keys under HKEY_CLASSES_ROOT (the default values of the ProgID key and the
+// class key only when they are new or have none, so a registration left half done is
+// repaired), InProcServer32 being the full path of the library file that holds this code, and
+// the component category. All of it is one locked change of the hive (CRegTransaction).
+// S_OK, the failure of the category registration, REGDB_E_READREGDB for a hive that cannot be
+// read or parsed, REGDB_E_WRITEREGDB for one that cannot be written (RegGetLastErrorText
+// names the file and the cause).
 HRESULT ZephraRegisterServer();
 // Removes the category implementation and the five class keys (with parents left empty); the
-// category itself stays. S_OK, the failure of finding the class's ProgID
-// (REGDB_E_CLASSNOTREG when it is not registered), or E_FAIL when a key cannot be removed.
+// category itself stays. One locked change of the hive. Removing what is not there succeeds,
+// so a class that is not registered, or only half, answers S_OK with whatever was there gone.
+// REGDB_E_READREGDB / REGDB_E_WRITEREGDB as for registration.
 HRESULT ZephraUnregisterServer();

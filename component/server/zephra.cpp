@@ -6,6 +6,7 @@
 #include "component/server/module.h"
 #include "component/server/zephraids.h"
 #include "platform/com/com.h"
+#include "platform/file/atomicfile.h"
 #include "platform/file/fileexception.h"
 #include "platform/text/pathutil.h"
 
@@ -19,6 +20,7 @@
 #include <span>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -73,6 +75,7 @@ constexpr CMember kMembers[] = {
      {VT_BSTR},
      1},
     {DISPID_ZEPHRA_SETRESOURCELOCALPATH, "SetResourceLocalPath", false, VT_EMPTY, {VT_BSTR}, 1},
+    {DISPID_ZEPHRA_GETMENUREADERROR, "GetMenuReadError", false, VT_EMPTY, {}, 0},
 };
 
 constexpr auto kNames = [] {
@@ -129,17 +132,55 @@ DATE ParseDate(const std::string& text) {
     return value;
 }
 
-// The folder of a host path, ending with '/'. A path without a folder names a file in the
-// current directory; that folder is made absolute now, so the model's paths stay full paths
-// when the host later changes directory.
-std::string FolderOfHostPath(const std::string& path) {
-    std::string folder = FolderWithSeparator(path);
-    if (!path.empty() && path.front() == '/')
-        return folder;
-    std::array<char, 4096> cwd{};
-    if (::getcwd(cwd.data(), cwd.size()) == nullptr)
-        return folder;
-    return EnsureTrailingSeparator(cwd.data()) + folder;
+// The folder that holds the file a host path names, as the system finds it, ending with '/'.
+// Host paths are split into folders only at '/' (a '\\' belongs to a name); a link at the path
+// is followed to its file, so a widget opened or saved through a link keeps its support files
+// beside the real file. The folder is made absolute (resolved fully when it exists), so the
+// model's paths stay full paths when the host later changes directory.
+std::string FolderOfHostFile(const std::string& path) {
+    std::string target;
+    if (!FollowLinks(path, target))
+        target = path;
+    const size_t slash = target.rfind('/');
+    std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash);
+    if (folder.empty())
+        folder = "/";
+    if (char* resolved = ::realpath(folder.c_str(), nullptr)) {
+        folder = resolved;
+        std::free(resolved);
+    } else if (folder.front() != '/') {
+        std::array<char, 4096> cwd{};
+        if (::getcwd(cwd.data(), cwd.size()) != nullptr)
+            folder = std::string(cwd.data()) + "/" + folder;
+    }
+    if (folder.back() != '/')
+        folder.push_back('/');
+    return folder;
+}
+
+// The name part of a host path: the text after its last '/'.
+std::string NameOfHostFile(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Whether a menu at depth kMaxMenuDepth or deeper holds items: a tree the readers refuse as a
+// whole. Iterative, so any depth is walked.
+bool TooDeepToStore(const CAppletParameters& applet) {
+    std::vector<std::pair<const CZephraBody*, int>> stack;
+    for (const auto& menu : applet.m_menus)
+        stack.emplace_back(menu.get(), 0);
+    while (!stack.empty()) {
+        const auto [menu, depth] = stack.back();
+        stack.pop_back();
+        if (menu == nullptr || menu->m_items.empty())
+            continue;
+        if (depth >= kMaxMenuDepth)
+            return true;
+        for (const auto& item : menu->m_items)
+            stack.emplace_back(item->m_pSubMenu.get(), depth + 1);
+    }
+    return false;
 }
 
 std::string ArgText(const VARIANT& arg) {
@@ -374,6 +415,9 @@ HRESULT CZephra::InvokeMember(DISPID dispid, DISPPARAMS* pdp, VARIANT* pVarResul
     case DISPID_ZEPHRA_SETRESOURCELOCALPATH:
         SetResult(pVarResult, BoolResult(SetResourceLocalPath(ArgText(args[0]))));
         break;
+    case DISPID_ZEPHRA_GETMENUREADERROR:
+        SetResult(pVarResult, BoolResult(m_bMenuReadError));
+        break;
     default:
         return DISP_E_MEMBERNOTFOUND;
     }
@@ -415,27 +459,48 @@ bool CZephra::ReadConfigFile(const std::string& path) {
     m_applet.Reset();
     m_pCurrentMenu = nullptr;
     m_pCurrentItem = nullptr;
-    ReadParameters(m_applet, m_config, FolderOfHostPath(path));
+    const std::string folder = FolderOfHostFile(path);
+    m_bMenuReadError = !ReadParameters(m_applet, m_config, folder);
+    ConfineStoredFiles(m_applet, folder);
     // The list is the file's own, not one built from the model.
     m_bResourceListValid = true;
     return true;
 }
 
 bool CZephra::WriteConfigFile(const std::string& path) {
-    if (path.find('\0') != std::string::npos)
+    if (path.find('\0') != std::string::npos || path.empty() || path.back() == '/')
         return false;
+    // Writers refuse what readers refuse: the next open would drop such a tree as a whole.
+    if (TooDeepToStore(m_applet))
+        throw CFileException(path, "the menus nest deeper than the " +
+                                       std::to_string(kMaxMenuDepth) +
+                                       " levels a widget file can hold");
+    // The target is checked (and its temporary file made) before any support file is copied:
+    // a folder, a file that cannot be written or a name too long fail here with nothing done.
+    CAtomicFile file;
+    if (!file.Open(path))
+        return false;
+    const std::string& target = file.TargetPath();
+    try {
+        CopyResourceFiles(m_applet, FolderOfHostFile(target), ZephraApp().ConflictResolver(),
+                          NameOfHostFile(target));
+    } catch (const CFileException& e) {
+        throw CFileException(path, "support file " + e.Path() + ": " + e.Cause());
+    }
+
     m_config.ClearParameters();
     m_config.ClearResources();
     m_config.ClearSegments();
     m_config.SetDescription("ProgID", std::string(kZephraProgID));
-
-    CopyResourceFiles(m_applet, FolderOfHostPath(path), ZephraApp().ConflictResolver());
     WriteParameters(m_applet, m_config);
     // BuildHtmlBody rebuilds the resource list from the model first.
     const std::string body = BuildHtmlBody(m_applet, m_config, kMarkupLocal);
     m_config.AddSegment(std::string(kSegmentPosition), body);
     m_bResourceListValid = true;
-    return m_config.Save(path);
+    if (!m_config.WriteTo(file))
+        return false;
+    file.Commit();
+    return true;
 }
 
 bool CZephra::Config() {

@@ -69,15 +69,26 @@ public:
 
     // Merges the file at path into the configuration. False, nothing changed, when it cannot
     // be opened or path holds a NUL byte. When the file's ProgID is this component's, the model
-    // is rebuilt from its parameters (file names resolved in the file's folder) and its resource
-    // list is taken as read; a file of another component changes only the configuration.
+    // is rebuilt from its parameters (file names resolved in the folder of the file, after
+    // following a link at path; a stored file that is a link leading out of that folder counts
+    // as missing) and its resource list is taken as read; a file of another component changes
+    // only the configuration. MenuReadError tells whether the menus had to be given up.
     // Throws CFileException on a read error after opening.
     bool ReadConfigFile(const std::string& path);
     // Copies the support files into the folder of path (the model then points at the copies),
-    // rebuilds the configuration from the model and saves it to path. False when the file
-    // cannot be created; false with nothing changed when path holds a NUL byte. Throws
-    // CFileException on a write error after that; the previous file at path is then left whole.
+    // rebuilds the configuration from the model and saves it to path. A link at path is written
+    // through: the file it leads to is replaced and the support files go beside that file.
+    // False, with nothing copied or changed, when path is empty, ends with '/' or holds a NUL
+    // byte, or when the file cannot be created: a folder, an existing file that is not writable,
+    // a name too long, a folder that is missing or not writable.
+    // Throws CFileException (the path, and a cause naming the support file) when a support file
+    // cannot be copied or its name conflict is declined, and when the menus nest deeper than the
+    // readers accept; then no file is written, the previous one stays whole, and the model and
+    // configuration are as they were (copies already made stay). Throws CFileException on a
+    // write error of the file itself, with the previous file left whole.
     bool WriteConfigFile(const std::string& path);
+    // Whether the last ReadConfigFile of a file of this component gave up the file's menus.
+    bool MenuReadError() const { return m_bMenuReadError; }
     // Runs the installed designer; on cancel the model is put back exactly as it was. False
     // without a designer.
     bool Config();
@@ -124,6 +135,7 @@ private:
     CZephraBody* m_pCurrentMenu = nullptr;
     CZephraItem* m_pCurrentItem = nullptr;
     bool m_bResourceListValid = false;
+    bool m_bMenuReadError = false;
     IZephraDesigner* m_pDesigner = nullptr;
     std::atomic<ULONG> m_nRefs{1};
 };

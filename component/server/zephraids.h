@@ -44,6 +44,11 @@ constexpr DISPID DISPID_ZEPHRA_GETRESOURCEWEBPATH = 24;         // (short) -> te
 constexpr DISPID DISPID_ZEPHRA_GETRESOURCELOCALPATHBYNAME = 25; // (text) -> text
 constexpr DISPID DISPID_ZEPHRA_GETRESOURCEWEBPATHBYNAME = 26;   // (text) -> text
 constexpr DISPID DISPID_ZEPHRA_SETRESOURCELOCALPATH = 27;       // (text) -> BOOL
+// Added after the 27 of the design; hosts that do not know it never call it.
+// TRUE when the last ReadConfigFile of a file of this component gave up its menus (a missing
+// item, a tree deeper than the readers accept): the model then holds no menus, and saving it
+// would replace the widget by an empty one.
+constexpr DISPID DISPID_ZEPHRA_GETMENUREADERROR = 28; // () -> BOOL
 
 // String resources of the component module, loaded with LoadString(GetResourceInstance(), id).
 constexpr int32_t IDS_ZEPHRA_TYPE = 1;        // "Java Applet"

@@ -253,6 +253,16 @@ bool CPlaquet::Config() {
     return CallBool("Config", kDispidConfig);
 }
 
+bool CPlaquet::GetMenuReadError() {
+    try {
+        return CallBool("GetMenuReadError", kDispidGetMenuReadError);
+    } catch (const CBindingException& e) {
+        if (e.Result() == DISP_E_MEMBERNOTFOUND)
+            return false;
+        throw;
+    }
+}
+
 int32_t CPlaquet::GetPlaquetTypeID() {
     return CallLong("GetPlaquetTypeID", kDispidGetPlaquetTypeID);
 }

@@ -51,6 +51,8 @@ constexpr DISPID kDispidGetResourceNumber = 21;
 constexpr DISPID kDispidGetResourceName = 22;
 constexpr DISPID kDispidGetResourceLocalPath = 23;
 constexpr DISPID kDispidGetResourceWebPath = 24;
+// Added after the design's 27; components that predate it answer DISP_E_MEMBERNOTFOUND.
+constexpr DISPID kDispidGetMenuReadError = 28;
 
 // Forms of GetHTMLBody.
 constexpr int16_t kHtmlFormLocal = 0; // files and code base through PreviewPath
@@ -140,6 +142,9 @@ public:
     bool WriteConfigFile(const std::string& path);
     // Runs the component's designer; true when the user accepted.
     bool Config();
+    // Whether the last ReadConfigFile gave up the file's menus (a damaged widget: saving it
+    // would store an empty one). false from a component that does not know the member.
+    bool GetMenuReadError();
 
     // Display string ids of the component's module.
     int32_t GetPlaquetTypeID();

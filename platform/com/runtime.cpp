@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -80,6 +81,12 @@ HRESULT FindOrLoad(CRuntime& rt, const std::string& path, CLoadedLibrary& scratc
             return S_OK;
         }
     }
+    // dlopen would block on a FIFO and read a device without end.
+    struct stat st {};
+    if (::stat(resolved, &st) != 0)
+        return Fail(CO_E_DLLNOTFOUND, path + ": " + std::strerror(errno));
+    if (!S_ISREG(st.st_mode))
+        return Fail(CO_E_ERRORINDLL, path + ": not a regular file");
     ::dlerror();
     void* hLib = ::dlopen(resolved, RTLD_NOW | RTLD_LOCAL);
     if (hLib == nullptr) {
@@ -140,9 +147,17 @@ HRESULT CallRegistration(const std::string& path, bool unregister) {
                           path + " does not export " +
                               (unregister ? kDllUnregisterServerName : kDllRegisterServerName));
             } else {
+                // What the registry says about a failure names the file and the cause; a text
+                // left from an earlier call must not be taken for it.
+                RegClearLastErrorText();
                 hr = fn();
-                if (FAILED(hr) && t_strLastError.empty())
+                const std::string registry = RegGetLastErrorText();
+                if (FAILED(hr) && !registry.empty())
+                    t_strLastError = registry;
+                else if (FAILED(hr) && t_strLastError.empty())
                     t_strLastError = path + ": registration answered " + DescribeHResult(hr);
+                else if (SUCCEEDED(hr))
+                    t_strLastError.clear();
             }
         }
     }

@@ -13,6 +13,7 @@
 #include <new>
 #include <pwd.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
 #include <utility>
@@ -141,15 +142,31 @@ std::string HivePathIn(const std::string& folder, int32_t hive) {
     return folder + "/" + kHiveNames[hive] + ".reg";
 }
 
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
 LONG LoadHiveFile(const std::string& path, CHiveKey& root) {
+    // Only a regular file is a hive: a FIFO would block every call and a device such as
+    // /dev/zero would be read until memory runs out.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        const int err = errno;
+        if (err == ENOENT)
+            return ERROR_SUCCESS; // no file yet: an empty hive
+        if (err == ENOTDIR) {
+            return FailWith(ERROR_CANTREAD,
+                            FolderOf(path) + ": the registry folder is not a folder");
+        }
+        return FailWith(ERROR_CANTREAD, path + ": " + std::strerror(err));
+    }
+    if (!S_ISREG(st.st_mode))
+        return FailWith(ERROR_CANTREAD, path + ": not a regular file");
     std::string text;
     try {
-        if (!ReadWholeFile(path, text)) {
-            const int err = errno;
-            if (err == ENOENT || err == ENOTDIR)
-                return ERROR_SUCCESS; // no file yet: an empty hive
-            return FailWith(ERROR_CANTREAD, path + ": " + std::strerror(err));
-        }
+        if (!ReadWholeFile(path, text))
+            return FailWith(ERROR_CANTREAD, path + ": " + std::strerror(errno));
     } catch (const CFileException& e) {
         return FailWith(ERROR_CANTREAD, e.what());
     }
@@ -161,25 +178,25 @@ LONG LoadHiveFile(const std::string& path, CHiveKey& root) {
     return ERROR_SUCCESS;
 }
 
-// Reads the hive as its file is now.
-LONG ReadHive(int32_t hive, CHiveKey& root) {
-    const std::string folder = RegGetRegistryFolder();
-    root = CHiveKey(kHiveNames[hive]);
-    if (folder.empty())
-        return ERROR_SUCCESS;
-    return LoadHiveFile(HivePathIn(folder, hive), root);
-}
-
 class CLockFile {
 public:
     ~CLockFile() {
         if (m_fd >= 0)
             ::close(m_fd); // releases the flock
     }
+    // Locks path exclusively. The lock file is never reached through a link and must be a
+    // regular file. false with errno set.
     bool Lock(const std::string& path) {
-        m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
         if (m_fd < 0)
             return false;
+        struct stat st {};
+        if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(m_fd);
+            m_fd = -1;
+            errno = EINVAL;
+            return false;
+        }
         while (::flock(m_fd, LOCK_EX) != 0) {
             if (errno != EINTR)
                 return false;
@@ -191,9 +208,53 @@ private:
     int m_fd = -1;
 };
 
-// One write: lock, re-read, change, replace. mutate(root, changed) returns a result code and
-// sets changed when the file needs writing.
-template <class Mutate> LONG WriteHive(int32_t hive, Mutate&& mutate) {
+// Deep copy of a hive tree (bounded by kMaxRegistryKeyDepth).
+void CopyHiveKey(const CHiveKey& from, CHiveKey& to) {
+    for (const auto& [folded, value] : from.Values())
+        to.SetValue(value);
+    for (const auto& [folded, sub] : from.SubKeys()) {
+        bool created = false;
+        CopyHiveKey(*sub, to.CreateSubKey(sub->Name(), created));
+    }
+}
+
+} // namespace
+
+// The transaction of this thread: one hive held locked and in memory until it is committed.
+struct CTransactionState {
+    int32_t nHive = -1;
+    std::string strPath;
+    CLockFile lock;
+    CHiveKey root;
+    bool bChanged = false;
+    LONG nStatus = ERROR_SUCCESS;
+};
+
+namespace {
+
+thread_local CTransactionState* t_pTransaction = nullptr;
+
+CTransactionState* TransactionFor(int32_t hive) {
+    return t_pTransaction != nullptr && t_pTransaction->nHive == hive ? t_pTransaction : nullptr;
+}
+
+// Reads the hive as its file is now (or as this thread's transaction holds it).
+LONG ReadHive(int32_t hive, CHiveKey& root) {
+    root = CHiveKey(kHiveNames[hive]);
+    if (CTransactionState* tx = TransactionFor(hive)) {
+        if (tx->nStatus != ERROR_SUCCESS)
+            return tx->nStatus;
+        CopyHiveKey(tx->root, root);
+        return ERROR_SUCCESS;
+    }
+    const std::string folder = RegGetRegistryFolder();
+    if (folder.empty())
+        return ERROR_SUCCESS;
+    return LoadHiveFile(HivePathIn(folder, hive), root);
+}
+
+// The folder (created) and the locked, parsed hive file: the first half of every write.
+LONG LockAndLoad(int32_t hive, CLockFile& lock, std::string& path, CHiveKey& root) {
     const std::string folder = RegGetRegistryFolder();
     if (folder.empty())
         return FailWith(ERROR_CANTWRITE, "no registry folder: set ZEPHRA_REGISTRY_DIR or HOME");
@@ -201,18 +262,19 @@ template <class Mutate> LONG WriteHive(int32_t hive, Mutate&& mutate) {
     std::filesystem::create_directories(folder, ec);
     if (ec)
         return FailWith(ERROR_CANTWRITE, folder + ": " + ec.message());
-    const std::string path = HivePathIn(folder, hive);
-    CLockFile lock;
-    if (!lock.Lock(path + ".lock"))
-        return FailWith(ERROR_CANTWRITE, path + ".lock: " + std::strerror(errno));
-    CHiveKey root(kHiveNames[hive]);
-    LONG r = LoadHiveFile(path, root);
-    if (r != ERROR_SUCCESS)
-        return r;
-    bool changed = false;
-    r = mutate(root, changed);
-    if (r != ERROR_SUCCESS || !changed)
-        return r;
+    path = HivePathIn(folder, hive);
+    if (!lock.Lock(path + ".lock")) {
+        const int err = errno;
+        return FailWith(ERROR_CANTWRITE,
+                        path + ".lock: " +
+                            (err == ELOOP || err == EINVAL ? std::string("not a regular file")
+                                                           : std::strerror(err)));
+    }
+    root = CHiveKey(kHiveNames[hive]);
+    return LoadHiveFile(path, root);
+}
+
+LONG StoreHive(const std::string& path, const CHiveKey& root) {
     const std::string text = FormatHiveText(root);
     CAtomicFile file;
     if (!file.Open(path))
@@ -224,6 +286,31 @@ template <class Mutate> LONG WriteHive(int32_t hive, Mutate&& mutate) {
         return FailWith(ERROR_CANTWRITE, e.what());
     }
     return ERROR_SUCCESS;
+}
+
+// One write: lock, re-read, change, replace. mutate(root, changed) returns a result code and
+// sets changed when the file needs writing. Inside a transaction of this thread the change is
+// made to the transaction's hive and written with it.
+template <class Mutate> LONG WriteHive(int32_t hive, Mutate&& mutate) {
+    if (CTransactionState* tx = TransactionFor(hive)) {
+        if (tx->nStatus != ERROR_SUCCESS)
+            return tx->nStatus;
+        bool changed = false;
+        const LONG r = mutate(tx->root, changed);
+        tx->bChanged = tx->bChanged || (r == ERROR_SUCCESS && changed);
+        return r;
+    }
+    CLockFile lock;
+    std::string path;
+    CHiveKey root;
+    LONG r = LockAndLoad(hive, lock, path, root);
+    if (r != ERROR_SUCCESS)
+        return r;
+    bool changed = false;
+    r = mutate(root, changed);
+    if (r != ERROR_SUCCESS || !changed)
+        return r;
+    return StoreHive(path, root);
 }
 
 // Resolves hKey\subKey, reads its hive into root and finds the key (null when it does not
@@ -594,6 +681,48 @@ LONG RegCheckHive(HKEY hive, std::string* errorText) {
 
 std::string RegGetLastErrorText() {
     return t_strLastError;
+}
+
+void RegClearLastErrorText() {
+    t_strLastError.clear();
+}
+
+CRegTransaction::CRegTransaction(HKEY hive) {
+    const int32_t index = PredefinedHive(hive);
+    if (index < 0) {
+        m_nStatus = ERROR_INVALID_HANDLE;
+        return;
+    }
+    if (t_pTransaction != nullptr) {
+        // Nested: the outer transaction holds the lock and writes everything.
+        m_nStatus = t_pTransaction->nHive == index ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER;
+        return;
+    }
+    auto state = std::make_unique<CTransactionState>();
+    state->nHive = index;
+    state->nStatus = LockAndLoad(index, state->lock, state->strPath, state->root);
+    m_nStatus = state->nStatus;
+    m_pState = state.release();
+    t_pTransaction = m_pState;
+}
+
+CRegTransaction::~CRegTransaction() {
+    if (m_pState == nullptr)
+        return;
+    t_pTransaction = nullptr;
+    delete m_pState; // unlocks; an uncommitted change is dropped
+}
+
+LONG CRegTransaction::Commit() {
+    if (m_pState == nullptr || m_nStatus != ERROR_SUCCESS)
+        return m_nStatus;
+    CTransactionState* state = m_pState;
+    t_pTransaction = nullptr;
+    m_pState = nullptr;
+    const LONG r = state->bChanged ? StoreHive(state->strPath, state->root) : ERROR_SUCCESS;
+    delete state;
+    m_nStatus = r;
+    return r;
 }
 
 // CRegKey ----------------------------------------------------------------------------------------

@@ -15,7 +15,10 @@
 // either the old or the new file. A write that changes nothing does not touch the file.
 //
 // A hive file that cannot be parsed is never overwritten: reads and writes of that hive answer
-// ERROR_BADDB and RegGetLastErrorText gives "<file>:<line>: <reason>" for a host to print.
+// ERROR_BADDB and RegGetLastErrorText gives "<file>:<line>: <reason>" for a host to print. A hive
+// path that is not a regular file (a folder, a FIFO, a device, a link to one) and a registry
+// folder that is not a folder answer ERROR_CANTREAD, and the lock file is never reached
+// through a symbolic link (ERROR_CANTWRITE).
 //
 // Names. Key paths use '\' between names; names compare without regard to ASCII letter case and
 // keep the case they were created with. Key names must not be empty or hold a line break; keys
@@ -148,3 +151,34 @@ LONG RegCheckHive(HKEY hive, std::string* errorText);
 // Description of the last file-level failure (ERROR_BADDB, ERROR_CANTREAD, ERROR_CANTWRITE) of a
 // registry call on this thread, for a host to print. Left unchanged by successful calls.
 std::string RegGetLastErrorText();
+// Empties that description, so a caller can tell whether the calls it makes next fail.
+void RegClearLastErrorText();
+
+struct CTransactionState;
+
+// Makes every registry call of this thread on one hive a single locked read-change-write:
+// the constructor takes the hive's lock and reads its file; the calls that follow read and
+// change that copy; Commit writes it (once, and only when something changed) and lets the lock
+// go. Other processes see all of the change or none of it. Without Commit the change is
+// dropped. A transaction inside another one on the same thread joins it (its Commit does
+// nothing; the outer one writes). Calls on other hives are not part of it.
+class CRegTransaction {
+public:
+    explicit CRegTransaction(HKEY hive);
+    CRegTransaction(const CRegTransaction&) = delete;
+    CRegTransaction& operator=(const CRegTransaction&) = delete;
+    ~CRegTransaction();
+
+    // ERROR_SUCCESS when the hive is locked and was read; else why not (ERROR_BADDB for a
+    // damaged file, ERROR_CANTREAD for one that cannot be read or is not a regular file,
+    // ERROR_CANTWRITE when the folder or lock file cannot be made), with RegGetLastErrorText
+    // naming the file and the cause. Calls on the hive then answer the same code.
+    LONG Status() const { return m_nStatus; }
+    // Writes the change. ERROR_SUCCESS, or ERROR_CANTWRITE with RegGetLastErrorText naming the
+    // file and the cause (the file is then as it was).
+    LONG Commit();
+
+private:
+    CTransactionState* m_pState = nullptr; // owned; null when nested or committed
+    LONG m_nStatus = ERROR_SUCCESS;
+};

@@ -329,7 +329,9 @@ TEST_F(Document, LocalAndWebHtml) {
     EXPECT_EQ(Body(), Shown(Widget().GetHTMLBody(0, 1)));
     EXPECT_NE(Body(), Shown(Widget().GetHTMLBody(0, 0)));
     EXPECT_FALSE(Doc().IsModified());
-    // Configure without a designer answers false and changes nothing, web form included.
+    // Configure opens the designer; Cancel changes nothing, web form included.
+    CDialogDriver designer;
+    designer.Expect(5001, [](QDialog& d) { Click(d, ids::IDCANCEL); });
     Command(ids::ID_CONFIGURE);
     EXPECT_FALSE(Doc().IsModified());
     EXPECT_EQ(Body(), Shown(Widget().GetHTMLBody(0, 1)));
@@ -372,8 +374,8 @@ TEST_F(Document, CopySupportFilesThroughTheConflictDialog) {
         QStringList names;
         for (int i = 0; i < files->count(); ++i)
             names << files->item(i)->text();
-        // The images copied without a clash are already there.
-        EXPECT_EQ(names.join(','), "bullet.gif,bulletover.gif,other.jpg");
+        // Clashes are settled before anything is copied: only what was there before is listed.
+        EXPECT_EQ(names.join(','), "bullet.gif,other.jpg");
         d.reject();
     });
     m_answerer.Queue("folder", QString::fromStdString(dest));
@@ -410,10 +412,11 @@ TEST_F(Document, CopySupportFilesDeclinedAndCancelled) {
                     name == "zephracore.class" || name == "zephracore.js")
             << name;
     }
+    // The component's cause, then the editor's own message.
     const QStringList messages = m_answerer.Messages();
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(
-        messages[0].startsWith(QString::fromStdString("Copy support files to " + dest + " ")));
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages[0].contains("bullet.gif")) << messages[0].toStdString();
+    EXPECT_EQ(messages[1].toStdString(), "Copy support files to " + dest + " Error!");
 
     // Cancelling the folder chooser does nothing.
     m_answerer.Clear();
@@ -434,15 +437,15 @@ TEST_F(Document, SaveIntoAFolderWithATakenName) {
     m_answerer.Queue("saveFile", QString::fromStdString(target));
     Command(ids::ID_FILE_SAVE_AS);
     EXPECT_EQ(ReadFile(dest + "/bullet.gif"), "theirs");
+    // Declining fails the save: the component's cause, then the editor's own message; nothing
+    // is written and the document stays as it was.
     const QStringList messages = m_answerer.Messages();
-    if (fs::exists(target)) {
-        EXPECT_TRUE(messages.isEmpty());
-        EXPECT_FALSE(Doc().IsModified());
-    } else {
-        EXPECT_EQ(messages, QStringList{QString::fromStdString("Save to " + target + " Error!")});
-        EXPECT_TRUE(Doc().IsModified());
-        EXPECT_EQ(Doc().Title(), "Sample.wgt");
-    }
+    EXPECT_FALSE(fs::exists(target));
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages[0].contains("bullet.gif")) << messages[0].toStdString();
+    EXPECT_EQ(messages[1].toStdString(), "Save to " + target + " Error!");
+    EXPECT_TRUE(Doc().IsModified());
+    EXPECT_EQ(Doc().Title(), "Sample.wgt");
 }
 
 // The component can be unloaded and loaded again while the editor's process lives: its conflict

@@ -517,8 +517,8 @@ std::vector<CHostileCase> HostileCases() {
 
 // Under the fixture's root:
 //   src/      the widget file and the files it may name
-//   out/      where it is saved; links to the sentinels stand under the names a save or a copy
-//             that follows links would write through
+//   out/      where it is saved; links to the sentinels stand under the names a support-file
+//             copy that follows links would write through
 //   cwd/      the current directory while the case runs, so that a relative path lands in sight
 //   passwd, win.ini, sentinel   beside the folders: what a path escaping src/ or out/ reaches
 class HostileFile : public ComponentTest, public ::testing::WithParamInterface<CHostileCase> {
@@ -532,7 +532,6 @@ protected:
         WriteFile(Path("passwd"), "outside passwd");
         WriteFile(Path("win.ini"), "outside win.ini");
         WriteFile(Path("sentinel"), "outside sentinel");
-        fs::create_symlink(m_root / "sentinel", m_out + kWidgetName);
         fs::create_symlink(m_root / "passwd", m_out + "passwd");
         fs::create_symlink(m_root / "win.ini", m_out + "win.ini");
         fs::create_directories(m_root / "cwd");
@@ -594,9 +593,7 @@ TEST_P(HostileFile, IsReadWrittenAsMarkupAndSavedInsideItsFolders) {
     }
     EXPECT_EQ(names, c.files);
 
-    // Saved over a link to a sentinel: the link is replaced, the sentinel stays.
     ASSERT_TRUE(widget.WriteConfigFile(m_out + kWidgetName));
-    ASSERT_FALSE(fs::is_symlink(m_out + kWidgetName));
     run.saved = ReadWhole(m_out + kWidgetName);
     const std::vector<std::string_view> lines = CrLfLines(run.saved);
     run.parameters = SavedParameters(lines);

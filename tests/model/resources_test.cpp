@@ -1,9 +1,13 @@
 #include "component/model/menumodel.h"
 #include "component/model/resources.h"
 #include "component/model/widgetconfig.h"
+#include "platform/file/fileexception.h"
 #include "resources_tempfolder.h"
 #include "tests/support/treebuild.h"
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -190,7 +194,7 @@ protected:
 
         CZephraItem* item = Item(source);
         CRecordingResolver resolver(true);
-        EXPECT_FALSE(CopyResourceFiles(m_applet, dest, resolver));
+        EXPECT_THROW(CopyResourceFiles(m_applet, dest, resolver), CFileException);
         EXPECT_EQ(item->m_strImageNormal, source);
         EXPECT_EQ(resolver.m_nCalls, 0);
         EXPECT_TRUE(FolderEntries(dest).empty());
@@ -220,7 +224,7 @@ TEST_F(CopyResources, CopiesFilesOnceAndPointsTheModelAtTheCopies) {
     sub->m_strImageOver = shared;
 
     CRecordingResolver resolver(true);
-    EXPECT_TRUE(CopyResourceFiles(m_applet, m_strDest, resolver));
+    EXPECT_NO_THROW(CopyResourceFiles(m_applet, m_strDest, resolver));
     EXPECT_EQ(resolver.m_nCalls, 0);
     EXPECT_EQ(m_applet.m_strImage, m_strDest + "bg.gif");
     // Every field that used the shared file names the one copy.
@@ -255,7 +259,7 @@ TEST_F(CopyResources, TakenNamesAreRenamedWithoutOverwritingAnything) {
 
     CRenamingConflictResolver renamer;
     CRecordingResolver resolver(true, [&](CResourceConflicts& c) { renamer.Resolve(c); });
-    EXPECT_TRUE(CopyResourceFiles(m_applet, m_strDest, resolver));
+    EXPECT_NO_THROW(CopyResourceFiles(m_applet, m_strDest, resolver));
     EXPECT_EQ(resolver.m_nCalls, 1);
     EXPECT_EQ(resolver.m_nFields, 4);
     EXPECT_EQ(resolver.m_sources, (std::vector<std::string>{two, three, upper}));
@@ -280,23 +284,32 @@ TEST_F(CopyResources, TakenNamesAreRenamedWithoutOverwritingAnything) {
     EXPECT_EQ(ReadFileText(one), "one");
 }
 
-TEST_F(CopyResources, DeclinedConflictsCopyNothingAndKeepTheirPaths) {
+TEST_F(CopyResources, DeclinedConflictsFailTheCopyBeforeAnythingIsCopied) {
     const std::string one = m_temp.Write("src1/a.gif", "one");
     const std::string two = m_temp.Write("src2/a.gif", "two");
     const std::string other = m_temp.Write("src2/c.gif", "c");
+    m_temp.Write("component/zephracore.class", "CAFEBABE");
     CZephraItem* i0 = Item(one);
     CZephraItem* i1 = Item(two);
     CZephraItem* i2 = Item(other);
+    CZephraItem* i3 = Item(m_temp.Path("src/gone.gif"));
 
     CRecordingResolver resolver(false,
                                 [](CResourceConflicts& c) { c.Rows()[0].m_strDestName = "z.gif"; });
-    EXPECT_TRUE(CopyResourceFiles(m_applet, m_strDest, resolver));
+    try {
+        CopyResourceFiles(m_applet, m_strDest, resolver);
+        ADD_FAILURE() << "a declined conflict must fail the copy";
+    } catch (const CFileException& e) {
+        EXPECT_EQ(e.Path(), two);
+        EXPECT_NE(e.Cause().find("a.gif is taken in " + m_strDest), std::string::npos) << e.Cause();
+    }
     EXPECT_EQ(resolver.m_nCalls, 1);
-    EXPECT_EQ(i0->m_strImageNormal, m_strDest + "a.gif");
+    // The model is exactly as it was, the missing file included, and nothing was copied.
+    EXPECT_EQ(i0->m_strImageNormal, one);
     EXPECT_EQ(i1->m_strImageNormal, two);
-    EXPECT_EQ(i2->m_strImageNormal, m_strDest + "c.gif");
-    EXPECT_EQ(FolderEntries(m_strDest), (std::set<std::string>{"a.gif", "c.gif"}));
-    EXPECT_EQ(ReadFileText(m_strDest + "a.gif"), "one");
+    EXPECT_EQ(i2->m_strImageNormal, other);
+    EXPECT_EQ(i3->m_strImageNormal, m_temp.Path("src/gone.gif"));
+    EXPECT_TRUE(FolderEntries(m_strDest).empty());
 }
 
 TEST_F(CopyResources, FailedCopiesKeepTheSourcePathAndLeaveNothingBehind) {
@@ -366,7 +379,7 @@ TEST_F(CopyResources, KeepingTheNameReplacesTheFileInTheDestination) {
     CZephraItem* i0 = Item(one);
     CZephraItem* i1 = Item(two);
     CRecordingResolver resolver(true);
-    EXPECT_TRUE(CopyResourceFiles(m_applet, m_strDest, resolver));
+    EXPECT_NO_THROW(CopyResourceFiles(m_applet, m_strDest, resolver));
     EXPECT_EQ(i0->m_strImageNormal, m_strDest + "a.gif");
     EXPECT_EQ(i1->m_strImageNormal, m_strDest + "a.gif");
     EXPECT_EQ(ReadFileText(m_strDest + "a.gif"), "two");
@@ -383,4 +396,137 @@ TEST(RenamingResolver, GivesUpWhenEveryNameLooksTaken) {
     conflicts.AddConflict(field);
     CRenamingConflictResolver renamer;
     EXPECT_FALSE(renamer.Resolve(conflicts));
+}
+
+TEST_F(CopyResources, AFailedCopyLeavesTheWholeModelOnItsSources) {
+    // The first file copies, the second cannot be read: neither field moves, and the failure
+    // names the file that could not be copied.
+    const std::string good = m_temp.Write("src/a.gif", "a");
+    CZephraItem* i0 = Item(good);
+    CZephraItem* i1 = Item("/proc/self/mem");
+    CZephraItem* i2 = Item(m_temp.Path("src/gone.gif"));
+    CRecordingResolver resolver(true);
+    try {
+        CopyResourceFiles(m_applet, m_strDest, resolver);
+        ADD_FAILURE() << "the copy must fail";
+    } catch (const CFileException& e) {
+        EXPECT_EQ(e.Path(), "/proc/self/mem");
+        EXPECT_EQ(e.Cause(), std::strerror(EIO));
+    }
+    EXPECT_EQ(i0->m_strImageNormal, good);
+    EXPECT_EQ(i1->m_strImageNormal, "/proc/self/mem");
+    EXPECT_EQ(i2->m_strImageNormal, m_temp.Path("src/gone.gif"));
+    EXPECT_EQ(FolderEntries(m_strDest), (std::set<std::string>{"a.gif"}))
+        << "copies already made may stay; nothing half written does";
+}
+
+TEST_F(CopyResources, CopiesKeepPermissionBitsAndTheReservedNameStaysFree) {
+    const std::string secret = m_temp.Write("src/w.wgt", "private picture");
+    ::chmod(secret.c_str(), 0600);
+    const std::string open = m_temp.Write("src/open.gif", "open");
+    ::chmod(open.c_str(), 0755);
+    CZephraItem* i0 = Item(secret);
+    CZephraItem* i1 = Item(open);
+
+    CRenamingConflictResolver renamer;
+    CRecordingResolver resolver(true, [&](CResourceConflicts& c) { renamer.Resolve(c); });
+    CopyResourceFiles(m_applet, m_strDest, resolver, "w.wgt");
+    // The configuration file's own name is a conflict even though nothing holds it yet.
+    EXPECT_EQ(resolver.m_destNames, (std::vector<std::string>{"w.wgt"}));
+    EXPECT_EQ(i0->m_strImageNormal, m_strDest + "w-2.wgt");
+    EXPECT_EQ(i1->m_strImageNormal, m_strDest + "open.gif");
+    struct stat st {};
+    ASSERT_EQ(::stat(i0->m_strImageNormal.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    ASSERT_EQ(::stat(i1->m_strImageNormal.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0755u);
+    EXPECT_FALSE(std::filesystem::exists(m_strDest + "w.wgt"));
+
+    // A read-only class file copied earlier is replaced by the next copy, and stays read-only.
+    const std::string classFile = m_temp.Write("component/zephracore.class", "CAFEBABE");
+    ::chmod(classFile.c_str(), 0444);
+    CopyResourceFiles(m_applet, m_strDest, resolver, "w.wgt");
+    m_temp.Write("component/zephracore.class", "CAFEBABE 2");
+    CopyResourceFiles(m_applet, m_strDest, resolver, "w.wgt");
+    EXPECT_EQ(ReadFileText(m_strDest + "zephracore.class"), "CAFEBABE 2");
+    ASSERT_EQ(::stat((m_strDest + "zephracore.class").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+
+    // A resolver that leaves a row on the reserved name fails the copy.
+    m_pMenu->RemoveAllItems();
+    CZephraItem* again = Item(secret);
+    CRecordingResolver keeping(true);
+    EXPECT_THROW(CopyResourceFiles(m_applet, m_temp.Folder("dest2"), keeping, "w.wgt"),
+                 CFileException);
+    EXPECT_EQ(again->m_strImageNormal, secret);
+    EXPECT_TRUE(FolderEntries(m_temp.Path("dest2")).empty());
+}
+
+TEST_F(CopyResources, TheSameFileUnderAnotherSpellingOfTheFolderIsNotCopiedAgain) {
+    const std::string inDest = m_temp.Write("dest/a.gif", "a");
+    std::filesystem::create_symlink(m_temp.Path("dest"), m_temp.Path("alias"));
+    for (const std::string& dest :
+         {m_temp.Path("alias/"), m_temp.Path("dest/./"), m_temp.Root() + "/dest//"}) {
+        SCOPED_TRACE(dest);
+        CZephraItem* item = Item(inDest);
+        CRecordingResolver resolver(true);
+        CopyResourceFiles(m_applet, dest, resolver);
+        EXPECT_EQ(resolver.m_nCalls, 0);
+        EXPECT_EQ(item->m_strImageNormal, dest + "a.gif");
+        m_pMenu->RemoveAllItems();
+    }
+    // A hard link of the source under its name in the destination is the same file too; a
+    // different file of that name is a conflict.
+    const std::string linked = m_temp.Write("src/h.gif", "h");
+    std::filesystem::create_hard_link(linked, m_strDest + "h.gif");
+    const std::string other = m_temp.Write("src2/a.gif", "other a");
+    CZephraItem* same = Item(linked);
+    CZephraItem* clash = Item(other);
+    CRecordingResolver resolver(false);
+    EXPECT_THROW(CopyResourceFiles(m_applet, m_strDest, resolver), CFileException);
+    EXPECT_EQ(resolver.m_sources, (std::vector<std::string>{other}));
+    EXPECT_EQ(same->m_strImageNormal, linked);
+    std::string field = linked;
+    EXPECT_TRUE(CopyResourceFile(field, m_strDest));
+    EXPECT_EQ(field, m_strDest + "h.gif");
+    EXPECT_EQ(FolderEntries(m_strDest), (std::set<std::string>{"a.gif", "h.gif"}));
+    (void)clash;
+}
+
+TEST(StoredFiles, LinksCountOnlyWhenTheyLeadInsideTheirFolder) {
+    CTempFolder temp;
+    const std::string folder = temp.Folder("widget");
+    temp.Write("secret", "secret");
+    temp.Write("widget/art/inside.gif", "inside");
+    const std::string plain = temp.Write("widget/plain.gif", "plain");
+    std::filesystem::create_symlink(temp.Path("secret"), folder + "out.gif");
+    std::filesystem::create_symlink("art/inside.gif", folder + "in.gif");
+    std::filesystem::create_symlink("../widget/art/inside.gif", folder + "round.gif");
+    std::filesystem::create_symlink("/etc/passwd", folder + "passwd");
+    std::filesystem::create_symlink("nowhere.gif", folder + "dangling.gif");
+
+    CAppletParameters applet;
+    applet.m_strImage = folder + "out.gif";
+    applet.m_strAudio = folder + "passwd";
+    CZephraBody* menu = AppendTopLevel(applet);
+    CZephraItem* item = Append(*menu, "a");
+    item->m_strImageNormal = folder + "in.gif";
+    item->m_strImageOver = folder + "round.gif";
+    item->m_strImageClick = plain;
+    item->m_strAudioOver = folder + "dangling.gif";
+    ConfineStoredFiles(applet, folder);
+    EXPECT_EQ(applet.m_strImage, "");
+    EXPECT_EQ(applet.m_strAudio, "");
+    EXPECT_EQ(item->m_strImageNormal, folder + "in.gif");
+    EXPECT_EQ(item->m_strImageOver, folder + "round.gif");
+    EXPECT_EQ(item->m_strImageClick, plain);
+    EXPECT_EQ(item->m_strAudioOver, "");
+
+    // Reached through a link to the folder itself, the same rule holds.
+    std::filesystem::create_symlink(folder, temp.Path("alias"));
+    item->m_strImageNormal = temp.Path("alias/in.gif");
+    applet.m_strImage = temp.Path("alias/out.gif");
+    ConfineStoredFiles(applet, temp.Path("alias/"));
+    EXPECT_EQ(item->m_strImageNormal, temp.Path("alias/in.gif"));
+    EXPECT_EQ(applet.m_strImage, "");
 }

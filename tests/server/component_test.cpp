@@ -412,7 +412,7 @@ TEST_F(ComponentTest, DispatchRulesOfARealAutomationObject) {
     };
     const Case cases[] = {
         {"unknown id 0", 0, method, {}, {}, DISP_E_MEMBERNOTFOUND, 99},
-        {"unknown id 28", 28, method | get, {}, {}, DISP_E_MEMBERNOTFOUND, 99},
+        {"unknown id 29", 29, method | get, {}, {}, DISP_E_MEMBERNOTFOUND, 99},
         {"unknown id -1", -1, get, {}, {}, DISP_E_MEMBERNOTFOUND, 99},
         {"property called as method",
          DISPID_ZEPHRA_TITLE,
@@ -584,6 +584,7 @@ TEST_F(ComponentTest, EveryMemberIsFoundByNameAndAnswersWithItsType) {
         {"GetResourceLocalPathByName", 25, false, {CComVariant("a.gif")}, VT_BSTR},
         {"GetResourceWebPathByName", 26, false, {CComVariant("a.gif")}, VT_BSTR},
         {"SetResourceLocalPath", 27, false, {CComVariant("/x")}, VT_BOOL},
+        {"GetMenuReadError", 28, false, {}, VT_BOOL},
     };
     for (const Member& m : members) {
         std::string lower = m.name, upper = m.name;

@@ -7,11 +7,13 @@
 #include "component/server/zephra.h"
 #include "component/server/zephraids.h"
 #include "platform/com/com.h"
+#include "platform/file/fileexception.h"
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -179,15 +181,84 @@ TEST(ConflictResolverHook, InstalledResolverDecidesAndRenamingIsTheDefault) {
     CZephraItem& item = *zephra.Applet().m_menus[0]->m_items[0];
     item.m_strImageNormal = (root / "src/a.gif").string();
 
+    // Declining fails the write: storing the bare name would name the other file.
     CDecliningResolver declining;
     ZephraApp().SetConflictResolver(&declining);
-    EXPECT_TRUE(zephra.WriteConfigFile((root / "dst/w.wgt").string()));
+    EXPECT_THROW(zephra.WriteConfigFile((root / "dst/w.wgt").string()), CFileException);
     ZephraApp().SetConflictResolver(nullptr);
     EXPECT_EQ(declining.m_nRows, 1);
     EXPECT_EQ(item.m_strImageNormal, (root / "src/a.gif").string()) << "kept on its source";
     EXPECT_FALSE(fs::exists(root / "dst/a-2.gif"));
+    EXPECT_FALSE(fs::exists(root / "dst/w.wgt"));
 
     EXPECT_TRUE(zephra.WriteConfigFile((root / "dst/w.wgt").string()));
     EXPECT_EQ(item.m_strImageNormal, (root / "dst/a-2.gif").string());
+    fs::remove_all(root);
+}
+
+namespace {
+
+// A chain of menus, each holding one item whose sub menu is the next; items lie in menus at
+// depths 0 to items - 1.
+void BuildChain(CAppletParameters& applet, int items) {
+    CZephraBody* menu = applet.InsertNewTopLevelMenu();
+    for (int d = 0; d < items; ++d)
+        menu = menu->InsertNewItem()->m_pSubMenu.get();
+}
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+TEST(WriteConfigFile, TreesTheReadersRefuseAreNeverWrittenAndDamagedMenusAreReported) {
+    const fs::path root =
+        fs::temp_directory_path() / ("zephra-depth-" + std::to_string(::getpid()));
+    fs::create_directories(root);
+    const std::string deep = (root / "deep.wgt").string();
+    std::ofstream(deep) << "the earlier widget";
+
+    CObject object;
+    CZephra& zephra = *object.zephra;
+    BuildChain(zephra.Applet(), kMaxMenuDepth + 1);
+    try {
+        zephra.WriteConfigFile(deep);
+        ADD_FAILURE() << "a tree the readers refuse must not be written";
+    } catch (const CFileException& e) {
+        EXPECT_EQ(e.Path(), deep);
+        EXPECT_NE(e.Cause().find("1000 levels"), std::string::npos) << e.Cause();
+    }
+    EXPECT_EQ(ReadText(deep), "the earlier widget");
+
+    // At the limit it is written and read back whole.
+    CObject atLimit;
+    BuildChain(atLimit.zephra->Applet(), kMaxMenuDepth);
+    const std::string limit = (root / "limit.wgt").string();
+    ASSERT_TRUE(atLimit.zephra->WriteConfigFile(limit));
+    CObject reader;
+    ASSERT_TRUE(reader.zephra->ReadConfigFile(limit));
+    EXPECT_FALSE(reader.zephra->MenuReadError());
+    ASSERT_EQ(reader.zephra->Applet().m_menus.size(), 1u);
+
+    // A file that lost an item line: the menus are given up, and hosts can tell.
+    std::string text = ReadText(limit);
+    const size_t line = text.find("\r\nI5-1 = ");
+    ASSERT_NE(line, std::string::npos);
+    text.erase(line, text.find("\r\n", line + 2) - line);
+    const std::string damaged = (root / "damaged.wgt").string();
+    std::ofstream(damaged, std::ios::binary) << text;
+    CObject fresh; // reading merges into the configuration: start from an empty one
+    ASSERT_TRUE(fresh.zephra->ReadConfigFile(damaged));
+    EXPECT_TRUE(fresh.zephra->MenuReadError());
+    EXPECT_TRUE(fresh.zephra->Applet().m_menus.empty());
+    CComVariant result;
+    CComDispatchDriver driver(fresh.dispatch.Get());
+    ASSERT_EQ(driver.Invoke0(DISPID_ZEPHRA_GETMENUREADERROR, &result), S_OK);
+    EXPECT_EQ(result.vt, VT_BOOL);
+    EXPECT_NE(result.boolVal, VARIANT_FALSE);
+    ASSERT_TRUE(fresh.zephra->ReadConfigFile(limit));
+    EXPECT_FALSE(fresh.zephra->MenuReadError());
     fs::remove_all(root);
 }

@@ -4,6 +4,10 @@
 #include "tests/server/componentfixture.h"
 #include "tests/support/classesroot.h"
 
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+
 using namespace zephratest;
 
 namespace {
@@ -99,8 +103,8 @@ TEST_F(ComponentTest, UnregistrationRemovesTheClassKeysAndKeepsTheCategory) {
     CComPtr<IDispatch> none;
     EXPECT_EQ(none.CoCreateInstance(kProgID), CO_E_CLASSSTRING);
 
-    // Nothing registered: the ProgID cannot be found.
-    EXPECT_EQ(library.Unregister(), REGDB_E_CLASSNOTREG);
+    // Nothing registered: nothing to remove, which is not a failure.
+    EXPECT_EQ(library.Unregister(), S_OK);
 
     // A class key that names another class's ProgID does not take that ProgID with it.
     ASSERT_EQ(library.Register(), S_OK);
@@ -110,6 +114,82 @@ TEST_F(ComponentTest, UnregistrationRemovesTheClassKeysAndKeepsTheCategory) {
     ASSERT_EQ(library.Unregister(), S_OK);
     EXPECT_EQ(KeyValue("Other.App\\CLSID"), "{00000000-0000-0000-0000-0000000000AA}");
     EXPECT_FALSE(KeyExists(kClassKey));
+}
+
+TEST_F(ComponentTest, HalfDoneRegistrationsAreRepairedAndRemoved) {
+    CLibrary library(kComponentPath);
+    ASSERT_TRUE(library.IsOpen());
+    ASSERT_EQ(library.Unregister(), S_OK);
+    CRegKey root(HKEY_CLASSES_ROOT);
+
+    // What an interrupted registration leaves: a class key with no ProgID below it, a ProgID
+    // key without its default value.
+    ASSERT_EQ(root.SetKeyValue(kClassKey, kProgID), ERROR_SUCCESS);
+    ASSERT_EQ(root.SetKeyValue(kProgID + "\\CLSID", GuidToString(CLSID_Zephra)), ERROR_SUCCESS);
+    ASSERT_EQ(library.Unregister(), S_OK);
+    for (const std::string& key : {kProgID, kClassKey})
+        EXPECT_FALSE(KeyExists(key)) << key;
+
+    // Registering over half a registration fills in every key and value, the class key's
+    // default value included; values someone set stay.
+    CRegKey classKey;
+    ASSERT_EQ(classKey.Create(HKEY_CLASSES_ROOT, kClassKey), ERROR_SUCCESS);
+    ASSERT_EQ(root.SetKeyValue(kProgID, "kept"), ERROR_SUCCESS);
+    ASSERT_EQ(library.Register(), S_OK);
+    EXPECT_EQ(KeyValue(kClassKey), kProgID);
+    EXPECT_EQ(KeyValue(kProgID), "kept");
+    EXPECT_EQ(KeyValue(kProgID + "\\CLSID"), GuidToString(CLSID_Zephra));
+    EXPECT_EQ(KeyValue(kClassKey + "\\ProgID"), kProgID);
+    EXPECT_EQ(KeyValue(kClassKey + "\\InProcServer32"), fs::canonical(kComponentPath).string());
+    EXPECT_TRUE(KeyExists(kClassKey + "\\Implemented Categories\\" + kCategory));
+}
+
+TEST_F(ComponentTest, RegistryFailuresNameTheFileAndTheCause) {
+    const std::string hive = Path("registry/HKEY_CLASSES_ROOT.reg");
+    const std::string good = ReadFile(hive);
+    ASSERT_FALSE(good.empty());
+
+    // A damaged hive: neither command changes it, and the text says where it is damaged.
+    WriteFile(hive, "REGEDIT4\n\n[HKEY_CLASSES_ROOT\\A]\nthis is not a value\n");
+    for (const bool unregister : {false, true}) {
+        RegClearLastErrorText();
+        const HRESULT hr = unregister ? UnregisterServerLibrary(kComponentPath)
+                                      : RegisterServerLibrary(kComponentPath);
+        EXPECT_EQ(hr, REGDB_E_READREGDB) << DescribeHResult(hr);
+        EXPECT_EQ(CoGetLastErrorText().rfind(hive + ":4: ", 0), 0u) << CoGetLastErrorText();
+    }
+    EXPECT_EQ(ReadFile(hive), "REGEDIT4\n\n[HKEY_CLASSES_ROOT\\A]\nthis is not a value\n");
+    WriteFile(hive, good);
+
+    // A hive that cannot be written: the change is refused as a whole, naming the file.
+    {
+        struct rlimit old {};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+        const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit tiny = old;
+        tiny.rlim_cur = 64; // the hive is larger: writing it fails with EFBIG
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+        const HRESULT hr = UnregisterServerLibrary(kComponentPath);
+        const std::string text = CoGetLastErrorText();
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        ::signal(SIGXFSZ, oldHandler);
+        EXPECT_EQ(hr, REGDB_E_WRITEREGDB) << DescribeHResult(hr);
+        EXPECT_NE(text.find(hive), std::string::npos) << text;
+        EXPECT_NE(text.find(std::strerror(EFBIG)), std::string::npos) << text;
+        EXPECT_EQ(ReadFile(hive), good) << "all of the change or none of it";
+    }
+
+    // A registry folder that is a file is reported as such, not as a missing registration.
+    WriteFile(Path("plain"), "not a folder");
+    ::setenv("ZEPHRA_REGISTRY_DIR", Path("plain").c_str(), 1);
+    CLSID clsid{};
+    const HRESULT lookup = CLSIDFromProgID(kProgID, &clsid);
+    const std::string lookupText = CoGetLastErrorText();
+    ::setenv("ZEPHRA_REGISTRY_DIR", Path("registry").c_str(), 1);
+    EXPECT_EQ(lookup, REGDB_E_READREGDB);
+    EXPECT_NE(lookupText.find(Path("plain") + ": the registry folder is not a folder"),
+              std::string::npos)
+        << lookupText;
 }
 
 TEST_F(ComponentTest, RegistrationIntoAnUnwritableRegistryFails) {

@@ -6,11 +6,15 @@
 #include "tests/binding/hostfixture.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <vector>
 
@@ -30,16 +34,16 @@ struct CRun {
 
 class ZephraTool : public CHostTest {
 protected:
-    // Runs zephra with args in cwd (the scratch folder when empty), the registry of this test.
-    CRun Run(const std::vector<std::string>& args, const std::string& cwd = {}) {
+    // Starts zephra with args in cwd (the scratch folder when empty), the registry of this
+    // test, its output going to the files outPath and errPath. The process id, or -1.
+    pid_t Start(const std::vector<std::string>& args, const std::string& outPath,
+                const std::string& errPath, const std::string& cwd = {}) {
         std::vector<std::string> argv = {kZephra};
         argv.insert(argv.end(), args.begin(), args.end());
         std::vector<char*> pointers;
         for (std::string& arg : argv)
             pointers.push_back(arg.data());
         pointers.push_back(nullptr);
-        const std::string outPath = Path("run.out");
-        const std::string errPath = Path("run.err");
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
@@ -49,12 +53,17 @@ protected:
         posix_spawn_file_actions_addchdir_np(&actions,
                                              (cwd.empty() ? m_root.string() : cwd).c_str());
         pid_t pid = 0;
-        CRun run;
         const int spawned =
             posix_spawn(&pid, kZephra.c_str(), &actions, nullptr, pointers.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         EXPECT_EQ(spawned, 0);
-        if (spawned != 0)
+        return spawned == 0 ? pid : -1;
+    }
+
+    // Waits for a started zephra and collects what it said.
+    CRun Finish(pid_t pid, const std::string& outPath, const std::string& errPath) {
+        CRun run;
+        if (pid < 0)
             return run;
         int status = 0;
         EXPECT_EQ(::waitpid(pid, &status, 0), pid);
@@ -64,6 +73,13 @@ protected:
         fs::remove(outPath);
         fs::remove(errPath);
         return run;
+    }
+
+    // Runs zephra with args in cwd (the scratch folder when empty), the registry of this test.
+    CRun Run(const std::vector<std::string>& args, const std::string& cwd = {}) {
+        const std::string outPath = Path("run.out");
+        const std::string errPath = Path("run.err");
+        return Finish(Start(args, outPath, errPath, cwd), outPath, errPath);
     }
 
     // A component folder with the shipped templates, registered through zephra.
@@ -87,6 +103,10 @@ protected:
         return widget.GetHTMLBody(0, form);
     }
 };
+
+std::string FolderOf(const std::string& path) {
+    return path.substr(0, path.rfind('/'));
+}
 
 // One line on stderr that holds every part.
 void ExpectOneLine(const CRun& run, const std::vector<std::string>& parts) {
@@ -125,7 +145,13 @@ TEST_F(ZephraTool, HelpAndUsageErrors) {
         {{"new", "a.wgt", "--colour", "red"}, "zephra new: unknown option '--colour'"},
         {{"new", "a.wgt", "--title"}, "zephra new: option '--title' needs a value"},
         {{"new", "a.wgt", "--title", ""}, "zephra new: You must enter a name!\n"},
-        {{"new", "a.wgt", "--title=My_Menu"}, "zephra new: " + std::string(kMsgInvalidWidgetName)},
+        {{"new", "a.wgt", "--title=My_Menu"},
+         "zephra new: " +
+             ReplaceAll(
+                 std::string(kMsgInvalidWidgetName.substr(0, kMsgInvalidWidgetName.size() - 1)),
+                 "\n", " ") +
+             "\n"},
+        {{"save", "a.wgt", ""}, "zephra save: OUT.wgt is empty"},
         {{"html", "a.wgt", "b.wgt"}, "zephra html: unexpected argument 'b.wgt'"},
         {{"html", "a.wgt", "--web=yes"}, "zephra html: option '--web' takes no value"},
         {{"save", "a.wgt"}, "zephra save: missing OUT.wgt"},
@@ -175,10 +201,15 @@ TEST_F(ZephraTool, RegisterAndUnregister) {
     EXPECT_EQ(run.exit, 1);
     ExpectOneLine(run, {"not registered"});
 
-    // Unregistering what is not registered, and a library that is not there.
+    // Unregistering what is not registered removes nothing and succeeds; a library that is not
+    // there, or not a file, fails before anything is loaded.
     run = Run({"unregister", library});
+    EXPECT_EQ(run.exit, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    ASSERT_EQ(::mkfifo(Path("fifo.so").c_str(), 0644), 0);
+    run = Run({"register", Path("fifo.so")});
     EXPECT_EQ(run.exit, 1);
-    ExpectOneLine(run, {library, "DllUnregisterServer failed", "0x80040154"});
+    ExpectOneLine(run, {Path("fifo.so"), "not a regular file"});
     run = Run({"register", Path("nowhere/PlaquetZephra.so")});
     EXPECT_EQ(run.exit, 1);
     ExpectOneLine(
@@ -379,4 +410,333 @@ TEST_F(ZephraTool, TemplatesListsTitleDescriptionAndPath) {
             list.m_titles[i] + "\t" + list.m_descriptions[i] + "\t" + list.m_paths[i] + "\n";
     EXPECT_EQ(run.out, expected);
     EXPECT_FALSE(Contains(run.out, "Foreign"));
+}
+
+namespace {
+
+// The support files a widget file names, as the component lists them after reading it: the
+// bytes of each file other than the class file, in list order.
+std::vector<std::string> SupportFileContents(const std::string& file) {
+    CRecordingPrompt prompt;
+    CPlaquet widget(prompt);
+    EXPECT_TRUE(widget.CreateFromProgID(kPlaquetProgID));
+    EXPECT_TRUE(widget.ReadConfigFile(file)) << file;
+    widget.GetHTMLBody(0, kHtmlFormLocal);
+    std::vector<std::string> contents;
+    for (int16_t i = 1; i < widget.GetResourceNumber(); ++i)
+        contents.push_back(
+            ReadFile(widget.GetResourceLocalPath(i) + "/" + widget.GetResourceName(i)));
+    return contents;
+}
+
+mode_t ModeOf(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+} // namespace
+
+TEST_F(ZephraTool, StoredFilesNeverCarryAFileFromOutsideTheirFolder) {
+    InstallComponent(Path("component"));
+    const std::string sample = CopySample(Path("widget"));
+    // A widget folder received from someone: one image is a link to a secret elsewhere, the
+    // other a link to a picture inside the folder, readable by its owner only.
+    WriteFile(Path("secret"), "TOP SECRET");
+    ::chmod(Path("secret").c_str(), 0600);
+    fs::remove(Path("widget/bullet.gif"));
+    fs::create_symlink(Path("secret"), Path("widget/bullet.gif"));
+    WriteFile(Path("widget/art/over.gif"), ReadFile(kSampleData + "/bulletover.gif"));
+    ::chmod(Path("widget/art/over.gif").c_str(), 0600);
+    fs::remove(Path("widget/bulletover.gif"));
+    fs::create_symlink("art/over.gif", Path("widget/bulletover.gif"));
+
+    fs::create_directories(Path("site"));
+    CRun run = Run({"html", sample});
+    ASSERT_EQ(run.exit, 0) << run.err;
+    EXPECT_FALSE(Contains(run.out, "bullet.gif")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "bulletover.gif")) << run.out;
+
+    run = Run({"save", sample, Path("site/Menu.wgt")});
+    ASSERT_EQ(run.exit, 0) << run.err;
+    EXPECT_FALSE(fs::exists(Path("site/bullet.gif")));
+    for (const auto& entry : fs::directory_iterator(Path("site")))
+        EXPECT_FALSE(Contains(ReadFile(entry.path().string()), "TOP SECRET")) << entry.path();
+    // The copy keeps the permission bits of its source.
+    EXPECT_EQ(ReadFile(Path("site/bulletover.gif")), ReadFile(kSampleData + "/bulletover.gif"));
+    EXPECT_EQ(ModeOf(Path("site/bulletover.gif")), 0600u);
+}
+
+TEST_F(ZephraTool, PathsMeanWhatTheSystemMakesOfThem) {
+    InstallComponent(Path("component"));
+    CopySample(Path("real"));
+    fs::create_directories(Path("real/inner"));
+    fs::create_symlink(Path("real/inner"), Path("lnk"));
+
+    // "lnk/.." is real/, not the scratch folder a textual shortening would make of it.
+    CRun run = Run({"html", "lnk/../Sample.wgt"});
+    ASSERT_EQ(run.exit, 0) << run.err;
+    EXPECT_EQ(run.out, ComponentBody(Path("real/Sample.wgt"), kHtmlFormLocal));
+    run = Run({"save", "real/Sample.wgt", "lnk/../Out.wgt"});
+    ASSERT_EQ(run.exit, 0) << run.err;
+    EXPECT_TRUE(fs::exists(Path("real/Out.wgt")));
+    EXPECT_FALSE(fs::exists(Path("Out.wgt")));
+
+    // A backslash in a host path is part of a name.
+    fs::copy_file(Path("real/Sample.wgt"), Path("real/a\\b.wgt"));
+    run = Run({"resources", "a\\b.wgt"}, Path("real"));
+    ASSERT_EQ(run.exit, 0) << run.err;
+    EXPECT_TRUE(Contains(run.out, "bullet.gif\t" + Path("real") + "\timages/\n")) << run.out;
+    fs::create_directories(Path("site"));
+    run = Run({"save", Path("real/Sample.wgt"), "we\\Out.wgt"}, Path("site"));
+    ASSERT_EQ(run.exit, 0) << run.err;
+    EXPECT_TRUE(fs::exists(Path("site/we\\Out.wgt")));
+    EXPECT_EQ(ReadFile(Path("site/bullet.gif")), ReadFile(kSampleData + "/bullet.gif"));
+    EXPECT_FALSE(fs::exists(Path("site/we\\bullet.gif")));
+}
+
+TEST_F(ZephraTool, ASaveThatCannotBeCompletedSaysSoAndLosesNothing) {
+    InstallComponent(Path("component"));
+    const std::string sample = CopySample(Path("widget"));
+    fs::create_directories(Path("site"));
+
+    // A support file that cannot be copied (the file size limit stands in for a full disk):
+    // exit 1, one line naming the file and the cause, the earlier widget untouched.
+    WriteFile(Path("widget/bullet.gif"), std::string(200000, 'g'));
+    WriteFile(Path("site/Menu.wgt"), "the earlier widget");
+    {
+        struct rlimit old {};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+        const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN); // inherited by the child
+        struct rlimit limit = old;
+        limit.rlim_cur = 100000;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+        const pid_t pid =
+            Start({"save", sample, Path("site/Menu.wgt")}, Path("full.out"), Path("full.err"));
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        ::signal(SIGXFSZ, oldHandler);
+        const CRun run = Finish(pid, Path("full.out"), Path("full.err"));
+        EXPECT_EQ(run.exit, 1);
+        ExpectOneLine(run, {Path("site/Menu.wgt"), "support file", Path("widget/bullet.gif"),
+                            std::strerror(EFBIG)});
+    }
+    EXPECT_EQ(ReadFile(Path("site/Menu.wgt")), "the earlier widget");
+    EXPECT_FALSE(fs::exists(Path("site/bullet.gif")));
+    CopySample(Path("widget2"));
+
+    // The widget's own name is taken for it: the image of that name goes elsewhere.
+    CRun run = Run({"save", Path("widget2/Sample.wgt"), Path("own/bullet.gif")});
+    EXPECT_EQ(run.exit, 1) << "the folder does not exist";
+    fs::create_directories(Path("own"));
+    run = Run({"save", Path("widget2/Sample.wgt"), Path("own/bullet.gif")});
+    ASSERT_EQ(run.exit, 0) << run.err;
+    EXPECT_EQ(ReadFile(Path("own/bullet.gif")).rfind("========== Description Part Begin", 0), 0u);
+    EXPECT_EQ(ReadFile(Path("own/bullet-2.gif")), ReadFile(kSampleData + "/bullet.gif"));
+
+    // Checked before any support file is copied: a folder in the way, a read-only file, a name
+    // too long. A long name the file system accepts is written.
+    struct Case {
+        std::string out;
+        std::string cause;
+    };
+    fs::create_directories(Path("t1/Menu.wgt"));
+    fs::create_directories(Path("t2"));
+    WriteFile(Path("t2/Menu.wgt"), "read-only widget");
+    ::chmod(Path("t2/Menu.wgt").c_str(), 0444);
+    fs::create_directories(Path("t3"));
+    const std::vector<Case> cases = {
+        {Path("t1/Menu.wgt"), "Is a directory"},
+        {Path("t2/Menu.wgt"), "read-only"},
+        {Path("t3/" + std::string(252, 'n') + ".wgt"), "File name too long"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.out);
+        run = Run({"save", Path("widget2/Sample.wgt"), c.out});
+        EXPECT_EQ(run.exit, 1);
+        ExpectOneLine(run, {c.cause});
+        EXPECT_FALSE(fs::exists(FolderOf(c.out) + "/bullet.gif"));
+    }
+    EXPECT_EQ(ReadFile(Path("t2/Menu.wgt")), "read-only widget");
+    run = Run({"save", Path("widget2/Sample.wgt"), Path("t3/" + std::string(251, 'n'))});
+    EXPECT_EQ(run.exit, 0) << run.err;
+    EXPECT_TRUE(fs::exists(Path("t3/" + std::string(251, 'n'))));
+
+    // Saving over a link writes the file it leads to; the support files go beside that file.
+    fs::create_directories(Path("linked"));
+    WriteFile(Path("target/Real.wgt"), "old");
+    fs::create_symlink("../target/Real.wgt", Path("linked/Menu.wgt"));
+    run = Run({"save", Path("widget2/Sample.wgt"), Path("linked/Menu.wgt")});
+    ASSERT_EQ(run.exit, 0) << run.err;
+    EXPECT_TRUE(fs::is_symlink(Path("linked/Menu.wgt")));
+    EXPECT_TRUE(Contains(ReadFile(Path("target/Real.wgt")), "Title = Sample"));
+    EXPECT_EQ(ReadFile(Path("target/bullet.gif")), ReadFile(kSampleData + "/bullet.gif"));
+    EXPECT_EQ(SupportFileContents(Path("linked/Menu.wgt")),
+              SupportFileContents(Path("widget2/Sample.wgt")));
+}
+
+TEST_F(ZephraTool, MenusThatCannotBeReadAreNeverSavedOverAsEmpty) {
+    InstallComponent(Path("component"));
+    const std::string sample = CopySample(Path("widget"));
+    const std::string text = ReadFile(sample);
+    const size_t item = text.find("I0-2 = ");
+    ASSERT_NE(item, std::string::npos);
+    WriteFile(sample, text.substr(0, item) + text.substr(text.find('\n', item) + 1));
+
+    CRun run = Run({"html", sample});
+    EXPECT_EQ(run.exit, 0);
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_EQ(run.err.rfind("zephra: warning: " + sample + ": its menus could not be read", 0), 0u)
+        << run.err;
+    EXPECT_TRUE(Contains(run.out, "<applet")) << run.out;
+
+    WriteFile(Path("site/Menu.wgt"), "the earlier widget");
+    run = Run({"save", sample, Path("site/Menu.wgt")});
+    EXPECT_EQ(run.exit, 1);
+    ExpectOneLine(run, {sample, "its menus could not be read", Path("site/Menu.wgt")});
+    EXPECT_EQ(ReadFile(Path("site/Menu.wgt")), "the earlier widget");
+}
+
+TEST_F(ZephraTool, ListedFieldsEscapeTabsLineBreaksAndBackslashes) {
+    const std::string folder = Path("component");
+    RegisterWithTemplates(folder);
+    CRun run = Run({"new", folder + "/Odd_PlaquetServer.Zephra.wgt", "--title", "Odd",
+                    "--description", "tab\there, back\\slash"});
+    ASSERT_EQ(run.exit, 0) << run.err;
+    run = Run({"templates"});
+    ASSERT_EQ(run.exit, 0) << run.err;
+    EXPECT_TRUE(Contains(run.out, "\nOdd\ttab\\there, back\\\\slash\t" + folder +
+                                      "/Odd_PlaquetServer.Zephra.wgt\n"))
+        << run.out;
+
+    CopySample(Path("wid\\get"));
+    run = Run({"resources", Path("wid\\get/Sample.wgt")});
+    ASSERT_EQ(run.exit, 0) << run.err;
+    EXPECT_TRUE(Contains(run.out, "\nbullet.gif\t" + ReplaceAll(Path("wid\\get"), "\\", "\\\\") +
+                                      "\timages/\n"))
+        << run.out;
+    run = Run({"resources", "--help"});
+    EXPECT_TRUE(Contains(run.out, "\\t, \\r, \\n and \\\\")) << run.out;
+}
+
+TEST_F(ZephraTool, ConcurrentSavesIntoOneFolderKeepEachWidgetsOwnFiles) {
+    InstallComponent(Path("component"));
+    // Two widgets whose different pictures have the same names.
+    const std::string a = CopySample(Path("a"));
+    const std::string b = CopySample(Path("b"));
+    for (const char* name : {"bullet.gif", "bulletover.gif"}) {
+        WriteFile(Path(std::string("a/") + name), std::string("A ") + name);
+        WriteFile(Path(std::string("b/") + name), std::string("B ") + name);
+    }
+    WriteFile(b, ReplaceAll(ReadFile(b), "Title = Sample", "Title = Other"));
+    const std::vector<std::string> ownA = SupportFileContents(a);
+    const std::vector<std::string> ownB = SupportFileContents(b);
+    ASSERT_NE(ownA, ownB);
+
+    constexpr int kRounds = 6;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        const std::string dst = Path("dst" + std::to_string(round));
+        fs::create_directories(dst);
+        // Into one folder under two names, then both under one name.
+        for (const bool sameTarget : {false, true}) {
+            const std::string outA = dst + (sameTarget ? "/Same.wgt" : "/A.wgt");
+            const std::string outB = dst + (sameTarget ? "/Same.wgt" : "/B.wgt");
+            const pid_t pa = Start({"save", a, outA}, dst + ".a.out", dst + ".a.err");
+            const pid_t pb = Start({"save", b, outB}, dst + ".b.out", dst + ".b.err");
+            const CRun ra = Finish(pa, dst + ".a.out", dst + ".a.err");
+            const CRun rb = Finish(pb, dst + ".b.out", dst + ".b.err");
+            ASSERT_EQ(ra.exit, 0) << ra.err;
+            ASSERT_EQ(rb.exit, 0) << rb.err;
+            if (!sameTarget) {
+                EXPECT_EQ(SupportFileContents(outA), ownA);
+                EXPECT_EQ(SupportFileContents(outB), ownB);
+            } else {
+                // Whichever save came last, the widget names its own pictures.
+                const bool isB = Contains(ReadFile(outA), "Title = Other");
+                EXPECT_EQ(SupportFileContents(outA), isB ? ownB : ownA);
+            }
+        }
+    }
+}
+
+TEST_F(ZephraTool, SameFileThroughAnotherSpellingIsNotCopiedAgain) {
+    InstallComponent(Path("component"));
+    const std::string sample = CopySample(Path("widget"));
+    fs::create_symlink(Path("widget"), Path("alias"));
+    for (const std::string& out : {Path("alias/Out.wgt"), Path("widget/.//Out2.wgt")}) {
+        SCOPED_TRACE(out);
+        const CRun run = Run({"save", sample, out});
+        ASSERT_EQ(run.exit, 0) << run.err;
+    }
+    for (const auto& entry : fs::directory_iterator(Path("widget")))
+        EXPECT_FALSE(Contains(entry.path().filename().string(), "-2")) << entry.path();
+}
+
+TEST_F(ZephraTool, ParallelRegistrationsLeaveAllOrNothing) {
+    const std::string library = CopyComponent(Path("component"));
+    constexpr int kRuns = 20;
+    std::vector<pid_t> pids;
+    for (int i = 0; i < kRuns; ++i) {
+        const std::string tag = Path("reg" + std::to_string(i));
+        pids.push_back(
+            Start({i % 2 == 0 ? "register" : "unregister", library}, tag + ".out", tag + ".err"));
+    }
+    for (int i = 0; i < kRuns; ++i) {
+        const std::string tag = Path("reg" + std::to_string(i));
+        const CRun run = Finish(pids[static_cast<size_t>(i)], tag + ".out", tag + ".err");
+        EXPECT_EQ(run.exit, 0) << run.err;
+    }
+    const std::string classKey = "CLSID\\{3673BDD0-F2E8-11D2-9EA9-0000E8E0AEB1}";
+    const std::vector<std::string> keys = {"PlaquetServer.Zephra", "PlaquetServer.Zephra\\CLSID",
+                                           classKey, classKey + "\\ProgID",
+                                           classKey + "\\InProcServer32"};
+    size_t present = 0;
+    for (const std::string& key : keys) {
+        CRegKey k;
+        present += k.Open(HKEY_CLASSES_ROOT, key) == ERROR_SUCCESS ? 1 : 0;
+    }
+    EXPECT_TRUE(present == 0 || present == keys.size()) << present << " of the keys";
+
+    const CRun run = Run({"unregister", library});
+    EXPECT_EQ(run.exit, 0) << run.err;
+    for (const std::string& key : keys) {
+        CRegKey k;
+        EXPECT_EQ(k.Open(HKEY_CLASSES_ROOT, key), ERROR_FILE_NOT_FOUND) << key;
+    }
+}
+
+TEST_F(ZephraTool, RegistryFilesThatAreNotFilesAreRefused) {
+    const std::string library = CopyComponent(Path("component"));
+    fs::create_directories(RegistryFolder());
+    const std::string hive = RegistryFolder() + "/HKEY_CLASSES_ROOT.reg";
+
+    // A FIFO would block every command, a link to /dev/zero would be read without end.
+    ASSERT_EQ(::mkfifo(hive.c_str(), 0644), 0);
+    CRun run = Run({"templates"});
+    EXPECT_EQ(run.exit, 1);
+    ExpectOneLine(run, {hive, "not a regular file"});
+    fs::remove(hive);
+    fs::create_symlink("/dev/zero", hive);
+    run = Run({"register", library});
+    EXPECT_EQ(run.exit, 1);
+    ExpectOneLine(run, {hive, "not a regular file"});
+    fs::remove(hive);
+
+    // The lock file is not followed through a link.
+    WriteFile(Path("victim"), "untouched");
+    fs::remove(hive + ".lock");
+    fs::create_symlink(Path("victim"), hive + ".lock");
+    run = Run({"register", library});
+    EXPECT_EQ(run.exit, 1);
+    ExpectOneLine(run, {hive + ".lock", "not a regular file"});
+    EXPECT_EQ(ReadFile(Path("victim")), "untouched");
+    fs::remove(hive + ".lock");
+
+    // A registry folder that is a file is said to be one, not "not registered".
+    WriteFile(Path("plain"), "x");
+    ::setenv("ZEPHRA_REGISTRY_DIR", Path("plain").c_str(), 1);
+    run = Run({"templates"});
+    ::setenv("ZEPHRA_REGISTRY_DIR", RegistryFolder().c_str(), 1);
+    EXPECT_EQ(run.exit, 1);
+    ExpectOneLine(run, {Path("plain"), "not a folder"});
+    EXPECT_FALSE(Contains(run.err, "not registered")) << run.err;
 }

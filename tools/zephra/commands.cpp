@@ -3,6 +3,7 @@
 #include "editor/binding/plaquet.h"
 #include "editor/binding/widgetrules.h"
 #include "platform/com/runtime.h"
+#include "platform/file/atomicfile.h"
 #include "platform/text/pathutil.h"
 
 #include <cerrno>
@@ -38,9 +39,59 @@ struct CToolError {
     throw CToolError{kExitUsage, std::move(text), true};
 }
 
-// A refused value, told with the editor's own message.
+// A refused value, told with the editor's own message, on one line: the message's own line
+// breaks become spaces.
 [[noreturn]] void RefusedValue(std::string_view message) {
-    throw CToolError{kExitUsage, std::string(message), false};
+    std::string text(message);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    for (char& c : text) {
+        if (c == '\n' || c == '\r')
+            c = ' ';
+    }
+    throw CToolError{kExitUsage, text, false};
+}
+
+// A field of a tab-separated line: tab, CR, LF and backslash are written as \t, \r, \n and
+// \\, so every record is one line and every field stays in its column.
+std::string EscapeField(std::string_view field) {
+    std::string out;
+    out.reserve(field.size());
+    for (const char c : field) {
+        switch (c) {
+        case '\t':
+            out += "\\t";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string Record(std::initializer_list<std::string_view> fields) {
+    std::string line;
+    bool first = true;
+    for (const std::string_view field : fields) {
+        if (!first)
+            line += '\t';
+        first = false;
+        line += EscapeField(field);
+    }
+    return line + '\n';
+}
+
+void Warn(const std::string& text) {
+    std::fprintf(stderr, "zephra: warning: %s\n", text.c_str());
 }
 
 // The command line has no message box: what the binding says is kept and put into the one line
@@ -136,10 +187,13 @@ CParsedArguments ParseArguments(const CArguments& args, std::initializer_list<CO
 // ---- files ----
 
 // The full path the component gets: it takes the folder of a path as the folder of the file.
+// Nothing is shortened by text: "link/../x" must stay what the system makes of it.
 std::string FullPath(const std::string& path) {
+    if (path.empty() || path.front() == '/')
+        return path;
     std::error_code ec;
-    const fs::path full = fs::absolute(path, ec);
-    return ec ? path : full.lexically_normal().string();
+    const fs::path cwd = fs::current_path(ec);
+    return ec ? path : cwd.string() + "/" + path;
 }
 
 // Why a file cannot be read, as far as the file system tells.
@@ -158,10 +212,23 @@ std::string ReadFailureCause(const std::string& path) {
 
 // Why a file cannot be created at path, as far as the file system tells.
 std::string WriteFailureCause(const std::string& path) {
+    std::string target;
+    if (!FollowLinks(path, target))
+        return std::strerror(errno);
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-        return std::strerror(EISDIR);
-    const std::string folder = FolderPart(path).empty() ? "/" : FolderPart(path);
+    if (::stat(target.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode))
+            return std::strerror(EISDIR);
+        if (!S_ISREG(st.st_mode))
+            return "not a regular file";
+        if ((st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)
+            return "the file is read-only";
+    } else if (errno != ENOENT) {
+        return std::strerror(errno);
+    }
+    const size_t slash = target.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
     if (::stat(folder.c_str(), &st) != 0)
         return std::strerror(errno);
     if (!S_ISDIR(st.st_mode))
@@ -200,6 +267,9 @@ void OpenWidget(CPlaquet& widget, const std::string& path) {
     if (widget.GetProgID() != kPlaquetProgID)
         Fail(path + ": " + NotSavedByMessage());
 }
+
+constexpr const char* kMenusUnread = "its menus could not be read (an item is missing or they "
+                                     "nest too deep)";
 
 // Stamps the widget and has the component write it (copying its support files beside it).
 void SaveWidget(CPlaquet& widget, const std::string& path) {
@@ -352,6 +422,8 @@ int RunHtml(const CArguments& args) {
         context.m_strSubject = file;
         std::unique_ptr<CPlaquet> widget = Bind(prompt, file);
         OpenWidget(*widget, file);
+        if (widget->GetMenuReadError())
+            Warn(file + ": " + kMenusUnread + "; the block shows no menus");
         if (parsed.Has("--preview-path"))
             widget->SetPreviewPath(NormalizePreviewPath(parsed.Value("--preview-path")));
         WriteOut(widget->GetHTMLBody(0, parsed.Has("--web") ? kHtmlFormWeb : kHtmlFormLocal));
@@ -365,10 +437,15 @@ int RunSave(const CArguments& args) {
             return;
         const std::string file = parsed.m_positional[0];
         const std::string out = parsed.m_positional[1];
+        if (out.empty())
+            UsageError("OUT.wgt is empty");
         CCollectingPrompt prompt;
         context.m_strSubject = file;
         std::unique_ptr<CPlaquet> widget = Bind(prompt, file);
         OpenWidget(*widget, file);
+        // Saving would replace a damaged widget by an empty one.
+        if (widget->GetMenuReadError())
+            Fail(file + ": " + kMenusUnread + "; " + out + " was not written");
         context.m_strSubject = out;
         SaveWidget(*widget, out);
     });
@@ -392,8 +469,8 @@ int RunResources(const CArguments& args) {
                 widget->GetHTMLBody(i, kHtmlFormLocal);
         }
         for (int16_t i = 0; i < widget->GetResourceNumber(); ++i) {
-            WriteOut(widget->GetResourceName(i) + '\t' + widget->GetResourceLocalPath(i) + '\t' +
-                     widget->GetResourceWebPath(i) + '\n');
+            WriteOut(Record({widget->GetResourceName(i), widget->GetResourceLocalPath(i),
+                             widget->GetResourceWebPath(i)}));
         }
     });
 }
@@ -408,8 +485,7 @@ int RunTemplates(const CArguments& args) {
         std::unique_ptr<CPlaquet> lister = Bind(prompt, "templates");
         const CTemplateList list = lister->ListTemplates();
         for (size_t i = 0; i < list.m_titles.size(); ++i)
-            WriteOut(list.m_titles[i] + '\t' + list.m_descriptions[i] + '\t' + list.m_paths[i] +
-                     '\n');
+            WriteOut(Record({list.m_titles[i], list.m_descriptions[i], list.m_paths[i]}));
     });
 }
 
@@ -445,17 +521,22 @@ const std::vector<CCommand>& Commands() {
          "\n"
          "Saves the widget in FILE.wgt as OUT.wgt, copying its support files beside OUT.wgt.\n"
          "A support file whose name is taken there by another file is copied under a new name\n"
-         "(name-2.gif, ...); nothing is overwritten.\n"},
+         "(name-2.gif, ...); nothing is overwritten. When OUT.wgt is a link, the file it leads\n"
+         "to is written; a read-only OUT.wgt is refused. A support file that cannot be copied\n"
+         "fails the save, and OUT.wgt is then left as it was; so does FILE.wgt when its menus\n"
+         "cannot be read.\n"},
         {"resources", RunResources, "resources FILE.wgt", "list its support files",
          "Usage: zephra resources FILE.wgt\n"
          "\n"
          "Lists the support files the widget needs, one per line: file name, local folder and\n"
-         "web path, separated by tabs.\n"},
+         "web path, separated by tabs. Inside a field a tab, CR, LF and backslash are written\n"
+         "as \\t, \\r, \\n and \\\\.\n"},
         {"templates", RunTemplates, "templates", "list the installed templates",
          "Usage: zephra templates\n"
          "\n"
          "Lists the templates installed with the component, one per line: title, description\n"
-         "and path, separated by tabs.\n"},
+         "and path, separated by tabs. Inside a field a tab, CR, LF and backslash are written\n"
+         "as \\t, \\r, \\n and \\\\.\n"},
     };
     return commands;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
@@ -461,4 +462,54 @@ TEST_F(Registry, FolderFollowsTheEnvironmentAndIsMadeByTheFirstWrite) {
              1);
     EXPECT_EQ(RegSetValue(HKEY_CURRENT_USER, "Software", REG_SZ, "v", 0), ERROR_CANTWRITE);
     EXPECT_NE(RegGetLastErrorText().find("HKEY_CURRENT_USER.reg/sub"), std::string::npos);
+}
+
+TEST_F(Registry, ATransactionIsOneWriteOfItsHiveOrNone) {
+    CRegKey root(HKEY_CLASSES_ROOT);
+    ASSERT_EQ(root.SetKeyValue("Before", "1"), ERROR_SUCCESS);
+    const std::string path = RegGetHiveFilePath(HKEY_CLASSES_ROOT);
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    {
+        // Dropped without Commit: the file is not touched, and the calls saw their own changes.
+        CRegTransaction tx(HKEY_CLASSES_ROOT);
+        ASSERT_EQ(tx.Status(), ERROR_SUCCESS);
+        ASSERT_EQ(root.SetKeyValue("A\\B", "b"), ERROR_SUCCESS);
+        std::string value;
+        CRegKey key;
+        ASSERT_EQ(key.Open(HKEY_CLASSES_ROOT, "A\\B"), ERROR_SUCCESS);
+        EXPECT_EQ(key.QueryStringValue("", value), ERROR_SUCCESS);
+        EXPECT_EQ(value, "b");
+        // Other hives are not part of it.
+        EXPECT_EQ(CRegKey(HKEY_CURRENT_USER).SetKeyValue("U", "u"), ERROR_SUCCESS);
+    }
+    EXPECT_FALSE(HiveText(HKEY_CLASSES_ROOT).find("[HKEY_CLASSES_ROOT\\A") != std::string::npos);
+    EXPECT_NE(HiveText(HKEY_CURRENT_USER).find("[HKEY_CURRENT_USER\\U]"), std::string::npos);
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "no write at all";
+
+    {
+        CRegTransaction tx(HKEY_CLASSES_ROOT);
+        ASSERT_EQ(root.SetKeyValue("A\\B", "b"), ERROR_SUCCESS);
+        ASSERT_EQ(RegDeleteKey(HKEY_CLASSES_ROOT, "Before"), ERROR_SUCCESS);
+        {
+            CRegTransaction nested(HKEY_CLASSES_ROOT);
+            ASSERT_EQ(root.SetKeyValue("C", "c"), ERROR_SUCCESS);
+            EXPECT_EQ(nested.Commit(), ERROR_SUCCESS);
+        }
+        EXPECT_EQ(HiveText(HKEY_CLASSES_ROOT).find("\\C]"), std::string::npos) << "not yet";
+        EXPECT_EQ(tx.Commit(), ERROR_SUCCESS);
+    }
+    const std::string text = HiveText(HKEY_CLASSES_ROOT);
+    EXPECT_NE(text.find("[HKEY_CLASSES_ROOT\\A\\B]"), std::string::npos) << text;
+    EXPECT_NE(text.find("[HKEY_CLASSES_ROOT\\C]"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Before"), std::string::npos) << text;
+
+    // A damaged hive cannot be the ground of a transaction.
+    std::ofstream(path) << "REGEDIT4\n[Elsewhere]\n";
+    CRegTransaction damaged(HKEY_CLASSES_ROOT);
+    EXPECT_EQ(damaged.Status(), ERROR_BADDB);
+    EXPECT_EQ(root.SetKeyValue("D", "d"), ERROR_BADDB);
+    EXPECT_EQ(damaged.Commit(), ERROR_BADDB);
 }

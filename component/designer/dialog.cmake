@@ -1,0 +1,5 @@
+# The designer dialog and its controls.
+target_sources(zephradesigner PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/dlgmenudesigner.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/controls/designericons.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/controls/flaticonbutton.cpp)

@@ -1,0 +1,242 @@
+#pragma once
+// The designer as a host meets it: the built component registered in a scratch registry, an
+// object created by ProgID and Config called through IDispatch while scripted steps drive the
+// modal dialog from timers. Prompts are answered by an answerer object on the application.
+// The test program links neither the component nor its designer; it finds the dialog's controls
+// by their ids.
+
+#include "component/designer/designerids.h"
+#include "component/model/menumodel.h"
+#include "tests/designer/threelevel.h"
+#include "tests/server/componentfixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QObject>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVariant>
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace designertest {
+
+using zephratest::CWidget;
+
+// Answers the component's prompts: queued answers first, then OK. Remembers every request.
+class CAnswerer : public QObject {
+    Q_OBJECT
+public:
+    struct CRequest {
+        QString kind;
+        QVariantMap fields;
+    };
+
+    Q_INVOKABLE QVariant answer(const QString& kind, const QVariantMap& request) {
+        m_requests.push_back({kind, request});
+        if (!m_answers.empty()) {
+            const int answer = m_answers.front();
+            m_answers.pop_front();
+            return answer;
+        }
+        if (kind == QStringLiteral("message"))
+            return static_cast<int>(QMessageBox::Ok);
+        return {};
+    }
+
+    std::deque<int> m_answers;
+    std::vector<CRequest> m_requests;
+};
+
+// The open designer, reached through its controls.
+class CDesigner {
+public:
+    explicit CDesigner(QDialog* dialog) : m_pDialog(dialog) {}
+
+    QDialog* Dialog() const { return m_pDialog; }
+    QTreeWidget* Tree() const {
+        return m_pDialog->findChild<QTreeWidget*>(QString::number(IDC_DESIGNER_TREE));
+    }
+    QTreeWidgetItem* Root() const { return Tree()->topLevelItem(0); }
+    // The node reached from the root by child indices.
+    QTreeWidgetItem* Node(std::initializer_list<int> path) const {
+        QTreeWidgetItem* node = Root();
+        for (int index : path)
+            node = node != nullptr ? node->child(index) : nullptr;
+        return node;
+    }
+    QTreeWidgetItem* Current() const { return Tree()->currentItem(); }
+    void Select(QTreeWidgetItem* node) const { Tree()->setCurrentItem(node); }
+    static int Image(const QTreeWidgetItem* node) { return node->data(0, kNodeImageRole).toInt(); }
+    static QString Text(const QTreeWidgetItem* node) { return node->text(0); }
+    // The texts of node's children, in order.
+    static QStringList Children(const QTreeWidgetItem* node) {
+        QStringList texts;
+        for (int i = 0; i < node->childCount(); ++i)
+            texts << node->child(i)->text(0);
+        return texts;
+    }
+
+    QPushButton* Button(int id) const {
+        return m_pDialog->findChild<QPushButton*>(QString::number(id));
+    }
+    QAction* Action(int id) const { return m_pDialog->findChild<QAction*>(QString::number(id)); }
+    QMenu* ContextMenu() const {
+        return m_pDialog->findChild<QMenu*>(QString::number(IDR_DESIGNER_CONTEXT));
+    }
+    // Runs a command as its context menu entry does (only when it is enabled).
+    void Command(int id) const {
+        QAction* action = Action(id);
+        if (action != nullptr && action->isEnabled())
+            action->trigger();
+    }
+    // Gives w the focus in the active window (shortcuts act on the focus widget).
+    void Focus(QWidget* w) const {
+        m_pDialog->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(m_pDialog));
+        w->setFocus();
+        EXPECT_EQ(QApplication::focusWidget(), w);
+    }
+    void FocusTree() const { Focus(Tree()); }
+    void Ok() const { Button(IDC_BUTTON_OK)->click(); }
+    void Cancel() const { Button(IDC_BUTTON_CANCEL)->click(); }
+
+private:
+    QDialog* m_pDialog;
+};
+
+using Step = std::function<void(CDesigner&)>;
+
+class DesignerTest : public zephratest::ComponentTest {
+protected:
+    void SetUp() override {
+        ComponentTest::SetUp();
+        qApp->setProperty("zephraPromptAnswerer", QVariant::fromValue<QObject*>(&m_answerer));
+        QGuiApplication::clipboard()->clear();
+    }
+    void TearDown() override {
+        qApp->setProperty("zephraPromptAnswerer", QVariant());
+        ComponentTest::TearDown();
+    }
+
+    // Calls Config on widget and runs steps one by one from the event loop of the designer, the
+    // loop going idle between two steps. The last step ends the dialog; a dialog still open
+    // after it is cancelled and fails the test.
+    bool RunDesigner(CWidget& widget, std::vector<Step> steps) {
+        m_steps = std::move(steps);
+        m_nextStep = 0;
+        ScheduleStep();
+        const CComVariant result = widget.Call(DISPID_ZEPHRA_CONFIG, {});
+        EXPECT_EQ(m_nextStep, m_steps.size()) << "the designer ended before every step ran";
+        EXPECT_EQ(result.vt, VT_BOOL);
+        return result.vt == VT_BOOL && result.boolVal == VARIANT_TRUE;
+    }
+
+    // The parameter part of the configuration written from the model now: name -> value.
+    std::map<std::string, std::string> Parameters(CWidget& widget) {
+        const std::string path = Path("params-" + std::to_string(m_nWrites++) + ".wgt");
+        EXPECT_TRUE(widget.WriteConfigFile(path));
+        std::map<std::string, std::string> values;
+        const std::string text = ReadFile(path);
+        const size_t begin = text.find("========== Parameter Part Begin ==========");
+        const size_t end = text.find("========== Parameter Part End ==========");
+        if (begin == std::string::npos || end == std::string::npos)
+            return values;
+        size_t pos = text.find('\n', begin) + 1;
+        while (pos < end) {
+            size_t eol = text.find('\n', pos);
+            std::string line = text.substr(pos, eol - pos);
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            const size_t eq = line.find(" = ");
+            if (eq != std::string::npos)
+                values[line.substr(0, eq)] = line.substr(eq + 3);
+            pos = eol + 1;
+        }
+        return values;
+    }
+
+    // A widget read from a configuration holding parameters.
+    CWidget Load(const std::vector<std::string>& parameters) {
+        const std::string path = Path("start-" + std::to_string(m_nWrites++) + ".wgt");
+        WriteFile(path, zephratest::ConfigText({"ProgID = PlaquetServer.Zephra"}, parameters));
+        CWidget widget = Create();
+        EXPECT_TRUE(widget.ReadConfigFile(path));
+        return widget;
+    }
+
+    CAnswerer m_answerer;
+
+private:
+    void ScheduleStep() {
+        QTimer::singleShot(5, qApp, [this] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr) {
+                ADD_FAILURE() << "no designer is open";
+                return;
+            }
+            if (m_nextStep >= m_steps.size()) {
+                ADD_FAILURE() << "the designer is still open after the last step";
+                dialog->reject();
+                return;
+            }
+            CDesigner designer(dialog);
+            m_steps[m_nextStep++](designer);
+            if (dialog->isVisible() || m_nextStep < m_steps.size())
+                ScheduleStep();
+        });
+    }
+
+    std::vector<Step> m_steps;
+    size_t m_nextStep = 0;
+    int m_nWrites = 0;
+};
+
+// A chain of items, one per menu, from depth 0 down to the deepest menu that may hold items:
+// labels L0 ... L<kMaxMenuDepth - 1>.
+inline std::vector<std::string> DeepChainParameters() {
+    std::vector<std::string> lines{"Version = 2.1",
+                                   "ApStyle = Deep,0,400,200,0,0,,0,0,0,,,,,1,Loading Image..."};
+    std::string misc = std::to_string(kMaxMenuDepth + 1) + ",";
+    for (int depth = 0; depth < kMaxMenuDepth; ++depth)
+        misc += "1,";
+    misc += "0,-0,";
+    for (int depth = 0; depth < kMaxMenuDepth; ++depth) {
+        lines.push_back("MStyle-" + std::to_string(depth) + " = 0,0,0,0,40,15,80,20,5,0," +
+                        (depth == 0 ? "top-level Menu" : "Menu") + ",1");
+        lines.push_back("IStyle-" + std::to_string(depth) + " = 0");
+        lines.push_back("I" + std::to_string(depth) + "-1 = L" + std::to_string(depth) +
+                        ",,,,,,,,,1,,,,,");
+        misc += std::to_string(depth) + "-" + std::to_string(depth + 1) + ",";
+    }
+    lines.push_back("MStyle-" + std::to_string(kMaxMenuDepth) +
+                    " = 0,0,0,0,40,15,80,20,5,0,Menu,1");
+    lines.push_back("IStyle-" + std::to_string(kMaxMenuDepth) + " = 0");
+    lines.push_back("Misc = " + misc);
+    return lines;
+}
+
+// The fields of a comma-separated parameter value.
+inline std::vector<std::string> Fields(const std::string& value) {
+    std::vector<std::string> fields;
+    size_t start = 0;
+    for (size_t comma = value.find(','); comma != std::string::npos;
+         comma = value.find(',', start)) {
+        fields.push_back(value.substr(start, comma - start));
+        start = comma + 1;
+    }
+    fields.push_back(value.substr(start));
+    return fields;
+}
+
+} // namespace designertest

@@ -1,0 +1,97 @@
+// The designer rendered offscreen: dialog-5001.png shows a three-level tree with an item selected
+// and the context menu open over it.
+
+#include "component/designer/designerids.h"
+#include "component/server/zephraids.h"
+#include "platform/com/com.h"
+#include "tests/designer/threelevel.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QMenu>
+#include <QPainter>
+#include <QTimer>
+#include <QTreeWidget>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ConfigFile(const std::vector<std::string>& parameters) {
+    std::string text = "========== Description Part Begin ==========\r\n"
+                       "ProgID = PlaquetServer.Zephra\r\n"
+                       "========== Description Part End ==========\r\n\r\n"
+                       "========== Parameter Part Begin ==========\r\n";
+    for (const std::string& line : parameters)
+        text += line + "\r\n";
+    return text + "========== Parameter Part End ==========\r\n\r\n";
+}
+
+bool g_saved = false;
+
+void Shoot(const QString& folder) {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr)
+        return;
+    auto* tree = dialog->findChild<QTreeWidget*>(QString::number(IDC_DESIGNER_TREE));
+    auto* menu = dialog->findChild<QMenu*>(QString::number(IDR_DESIGNER_CONTEXT));
+    if (tree != nullptr && menu != nullptr) {
+        tree->expandAll();
+        tree->setCurrentItem(tree->topLevelItem(0)->child(0)->child(1)->child(0));
+        QApplication::processEvents();
+        const QRect row = tree->visualItemRect(tree->currentItem());
+        const QPoint at =
+            tree->viewport()->mapToGlobal(QPoint(tree->viewport()->width() - 12, row.center().y()));
+        menu->popup(at);
+        QApplication::processEvents();
+        // The menu is a window of its own: draw it over the dialog where it stands.
+        QImage shot = dialog->grab().toImage();
+        QPainter painter(&shot);
+        painter.drawPixmap(menu->pos() - dialog->mapToGlobal(QPoint(0, 0)), menu->grab());
+        painter.end();
+        g_saved = shot.save(folder + QStringLiteral("/dialog-5001.png"));
+        menu->hide();
+    }
+    dialog->reject();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const char* out = std::getenv("ZEPHRA_SCREENSHOT_DIR");
+    const QString folder = QString::fromLocal8Bit(out != nullptr ? out : "screenshots");
+    QDir().mkpath(folder);
+
+    std::string scratch = (fs::temp_directory_path() / "zephra-shots-XXXXXX").string();
+    if (::mkdtemp(scratch.data()) == nullptr)
+        return 1;
+    ::setenv("ZEPHRA_REGISTRY_DIR", (scratch + "/registry").c_str(), 1);
+    CoInitialize(nullptr);
+    int status = 1;
+    if (RegisterServerLibrary(std::string(ZEPHRA_BIN_DIR) + "/PlaquetZephra.so") == S_OK) {
+        CComPtr<IDispatch> object;
+        if (object.CoCreateInstance(std::string(kZephraProgID)) == S_OK) {
+            const std::string file = scratch + "/tree.wgt";
+            std::ofstream(file, std::ios::binary)
+                << ConfigFile(designertest::ThreeLevelParameters());
+            CComDispatchDriver driver(object);
+            const CComVariant path(file);
+            driver.InvokeN(DISPID_ZEPHRA_READCONFIGFILE, std::span<const CComVariant>(&path, 1));
+            QTimer::singleShot(50, [folder] { Shoot(folder); });
+            driver.Invoke0(DISPID_ZEPHRA_CONFIG);
+            status = g_saved ? 0 : 1;
+        }
+    }
+    CoUninitialize();
+    std::error_code ec;
+    fs::remove_all(scratch, ec);
+    if (status != 0)
+        std::fprintf(stderr, "dialog-5001.png was not written\n");
+    return status;
+}
