@@ -134,3 +134,21 @@ format:
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)
+
+# --- Installation -------------------------------------------------------------------------------
+# make install [PREFIX=dir]: the programs, the component with its templates, sample page, menu
+# runtime and help in PREFIX/lib/brimble-zephra, launchers in PREFIX/bin, a desktop entry, an
+# icon and the MIME type of .wgt files; the component is registered for the installing user.
+# make uninstall [PREFIX=dir] removes all of it (and the registration when it names this copy).
+PREFIX ?= $(HOME)/.local
+INSTALL_FOLDERS = $(BUILD)/install-folders.txt
+
+.PHONY: install uninstall
+
+install: build
+	@sh tools/install/setup.sh prepare "$(PREFIX)" "$(INSTALL_FOLDERS)"
+	cmake --install $(BUILD) --prefix "$(PREFIX)"
+	@sh tools/install/setup.sh installed "$(PREFIX)" "$(INSTALL_FOLDERS)"
+
+uninstall:
+	@sh tools/install/setup.sh uninstall "$(PREFIX)"

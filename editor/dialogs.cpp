@@ -5,6 +5,7 @@
 #include "editor/icons.h"
 #include "editor/prompt.h"
 #include "editor/resource.h"
+#include "editor/services/templatestore.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -98,7 +99,8 @@ bool CDlgNewWidget::Initialize() {
             return false;
         m_pName->setText(QString::fromStdString(m_pPrivate->GetTitle()));
         m_pDescription->setText(QString::fromStdString(m_pPrivate->GetDescription()));
-        CTemplateList list = m_pPrivate->ListTemplates();
+        // The component's templates and, where that folder is read-only, the author's own.
+        CTemplateList list = ListAllTemplates(*m_pPrivate);
         m_titles = std::move(list.m_titles);
         m_descriptions = std::move(list.m_descriptions);
         m_paths = std::move(list.m_paths);

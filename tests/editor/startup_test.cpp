@@ -5,6 +5,7 @@
 #include "tests/editor/editorfixture.h"
 
 #include <QAction>
+#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -19,6 +20,16 @@ using namespace editortest;
 namespace {
 
 class Startup : public CEditorTest {};
+
+// Receives the file URLs the editor hands to the desktop.
+class CUrlSink : public QObject {
+    Q_OBJECT
+public slots:
+    void open(const QUrl& url) { m_urls.push_back(url); }
+
+public:
+    std::vector<QUrl> m_urls;
+};
 
 QString Body(CBrimbleToolView& view) {
     return view.BodyBox()->toPlainText();
@@ -171,12 +182,24 @@ TEST_F(Startup, MenusToolbarAndPromptsCarryTheCommandNumbers) {
         menus << action->text();
     EXPECT_EQ(menus.join('|'), "&File|&Edit|Option|&View|&Help");
 
-    // Commands of later work do nothing yet, and leave the document alone.
-    for (const int id :
-         {ids::ID_PREVIEW, ids::ID_VIEW_SAMPLE, ids::ID_WEB_BROWSER, ids::ID_MANAGE_TEMPLATES,
-          ids::ID_SAVE_AS_TEMPLATE, ids::ID_HELP_FINDER, ids::ID_HELP_TUTORIAL, ids::ID_HELP_SEARCH,
-          ids::ID_HELP_FAQ, ids::ID_HELP})
-        Command(id);
+    // The commands of the editor's services leave the document alone: their pages go to a
+    // recorder instead of a browser, their dialogs are closed without a choice.
+    CUrlSink urls;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &urls, "open");
+    {
+        CDialogDriver driver;
+        driver.Expect(134, [](QDialog& d) { Click(d, ids::IDCANCEL); }); // Web Browser
+        driver.Expect(155, [](QDialog& d) { Click(d, ids::IDOK); });     // Manage Templates
+        driver.Expect(135, [](QDialog& d) { Click(d, ids::IDCANCEL); }); // Save as Template
+        for (const int id :
+             {ids::ID_PREVIEW, ids::ID_VIEW_SAMPLE, ids::ID_WEB_BROWSER, ids::ID_MANAGE_TEMPLATES,
+              ids::ID_SAVE_AS_TEMPLATE, ids::ID_HELP_FINDER, ids::ID_HELP_TUTORIAL,
+              ids::ID_HELP_SEARCH, ids::ID_HELP_FAQ, ids::ID_HELP})
+            Command(id);
+    }
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    // The preview page and five help pages (the component here has no sample page).
+    EXPECT_EQ(urls.m_urls.size(), 6u);
     EXPECT_FALSE(Doc().IsModified());
     EXPECT_TRUE(m_answerer.Messages().isEmpty());
 
@@ -349,3 +372,5 @@ TEST_F(Startup, RecentFileListKeepsFourAndOpensItsEntries) {
     EXPECT_EQ(m_pApp->RecentFiles().size(), 3);
     EXPECT_FALSE(m_pApp->RecentFiles().contains(QString::fromStdString(files[4])));
 }
+
+#include "startup_test.moc"

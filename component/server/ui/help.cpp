@@ -1,4 +1,73 @@
 #include "component/server/ui/help.h"
 
-// The help pages are not shipped yet: a request does nothing.
-void ShowComponentHelp(QWidget* /*from*/, int /*context*/) {}
+#include "component/server/module.h"
+
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QString>
+#include <QUrl>
+#include <map>
+
+namespace {
+
+// Dialog ids of the component's windows.
+constexpr int kDesigner = 5001;
+constexpr int kAppletParameters = 103;
+constexpr int kFont = 139;
+constexpr int kMenuStyle = 141;
+constexpr int kItemNormal = 144;
+constexpr int kItemGeneral = 146;
+constexpr int kItemMouseOver = 147;
+constexpr int kItemClick = 148;
+constexpr int kImage = 150;
+constexpr int kAudio = 151;
+constexpr int kWebPathFile = 130;
+constexpr int kBrowseFiles = 611;
+constexpr int kCopyResources = 4003;
+
+const std::map<int, const char*>& HelpTable() {
+    static const std::map<int, const char*> table = {
+        {kComponentHelpBase + kDesigner, "designer.html"},
+        {kComponentHelpBase + kAppletParameters, "applet-parameters.html"},
+        {kComponentHelpBase + kMenuStyle, "menu-style.html"},
+        {kComponentHelpBase + kItemGeneral, "item-general.html"},
+        {kComponentHelpBase + kItemNormal, "item-states.html"},
+        {kComponentHelpBase + kItemMouseOver, "item-states.html"},
+        {kComponentHelpBase + kItemClick, "item-states.html"},
+        {kComponentHelpBase + kFont, "font.html"},
+        {kComponentHelpBase + kImage, "image-audio.html"},
+        {kComponentHelpBase + kAudio, "image-audio.html"},
+        {kComponentHelpBase + kWebPathFile, "image-audio.html"},
+        {kComponentHelpBase + kBrowseFiles, "support-files.html"},
+        {kComponentHelpBase + kCopyResources, "support-files.html"},
+    };
+    return table;
+}
+
+} // namespace
+
+std::string ComponentHelpPage(int context) {
+    const auto it = HelpTable().find(context);
+    return it == HelpTable().end() ? std::string() : std::string(it->second);
+}
+
+std::vector<int> ComponentHelpContexts() {
+    std::vector<int> contexts;
+    for (const auto& [context, page] : HelpTable())
+        contexts.push_back(context);
+    return contexts;
+}
+
+std::string ComponentHelpPath(int context) {
+    std::string page = ComponentHelpPage(context);
+    if (page.empty())
+        page = "index.html";
+    return ZephraApp().ComponentFolder() + "/help/" + page;
+}
+
+void ShowComponentHelp(QWidget* /*from*/, int context) {
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
+        return;
+    QDesktopServices::openUrl(
+        QUrl::fromLocalFile(QString::fromStdString(ComponentHelpPath(context))));
+}

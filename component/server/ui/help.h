@@ -1,8 +1,22 @@
 #pragma once
-// The component's help: pages shipped beside the component, opened by context number
-// (131072 + the dialog id of the window asking).
+// The component's help: pages in the "help" folder beside the component library, opened by
+// context number (131072 + the dialog id of the window asking) in the desktop's browser.
+
+#include <string>
+#include <vector>
 
 class QWidget;
 
-// Opens the help page of context. from is the window asking (may be null).
+// Context of a window of the component: 131072 + its dialog id.
+constexpr int kComponentHelpBase = 131072;
+
+// The page of context (a file name in the help folder); "" for a context the table lacks.
+std::string ComponentHelpPage(int context);
+// Every context of the table.
+std::vector<int> ComponentHelpContexts();
+// The file that context opens: <component folder>/help/<page>, the index for an unknown context.
+std::string ComponentHelpPath(int context);
+
+// Opens the help page of context through QDesktopServices (no shell). from is the window asking
+// (may be null). Does nothing without a QGuiApplication.
 void ShowComponentHelp(QWidget* from, int context);

@@ -1,0 +1,39 @@
+# What `make install` puts under the prefix (cmake --install BUILD --prefix PREFIX):
+#   lib/brimble-zephra/   the editor, zephra, the component and the platform library, side by
+#                         side (they find each other through $ORIGIN), with the templates, the
+#                         sample page, the menu runtime and the help pages beside the component
+#   share/applications/brimble-zephra.desktop, share/icons/hicolor/scalable/apps/
+#   brimble-zephra.svg, share/mime/packages/brimble-zephra.xml (.wgt files open in the editor)
+# The launchers in bin/, the component's registration and the desktop databases are the work of
+# tools/install/setup.sh, which the Makefile runs afterwards.
+set(ZEPHRA_INSTALL_DIR lib/brimble-zephra)
+
+foreach(target BrimbleZephra zephra)
+  if(TARGET ${target})
+    install(TARGETS ${target} RUNTIME DESTINATION ${ZEPHRA_INSTALL_DIR})
+  endif()
+endforeach()
+install(TARGETS PlaquetZephra LIBRARY DESTINATION ${ZEPHRA_INSTALL_DIR})
+install(TARGETS zephraplatform LIBRARY DESTINATION ${ZEPHRA_INSTALL_DIR})
+
+install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/component/ DESTINATION ${ZEPHRA_INSTALL_DIR})
+install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/zephracore.js
+              ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/zephracore.class
+        DESTINATION ${ZEPHRA_INSTALL_DIR} OPTIONAL)
+install(DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/help/ DESTINATION ${ZEPHRA_INSTALL_DIR}/help)
+
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/desktop/brimble-zephra.svg
+        DESTINATION share/icons/hicolor/scalable/apps)
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/desktop/brimble-zephra.xml
+        DESTINATION share/mime/packages)
+# The desktop entry names the launcher by its full path under the prefix chosen at install time.
+install(CODE "
+  set(prefix \"\${CMAKE_INSTALL_PREFIX}\")
+  if(DEFINED ENV{DESTDIR})
+    set(root \"\$ENV{DESTDIR}\")
+  endif()
+  file(READ \"${CMAKE_CURRENT_SOURCE_DIR}/desktop/brimble-zephra.desktop.in\" entry)
+  string(REPLACE \"@BINDIR@\" \"\${prefix}/bin\" entry \"\${entry}\")
+  file(WRITE \"\${root}\${prefix}/share/applications/brimble-zephra.desktop\" \"\${entry}\")
+  message(STATUS \"Installing: \${root}\${prefix}/share/applications/brimble-zephra.desktop\")
+")

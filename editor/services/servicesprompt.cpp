@@ -1,0 +1,102 @@
+#include "editor/services/servicesprompt.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QMetaObject>
+#include <QSortFilterProxyModel>
+
+namespace {
+
+inline constexpr const char* kAnswererProperty = "zephraPromptAnswerer";
+
+// Keeps folders and executable files of the file dialog's model.
+class CExecutableFilter : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+        auto* model = qobject_cast<QFileSystemModel*>(sourceModel());
+        if (model == nullptr)
+            return true;
+        const QFileInfo info = model->fileInfo(model->index(row, 0, parent));
+        return info.isDir() || (info.isFile() && info.isExecutable());
+    }
+};
+
+} // namespace
+
+QString CServicesPrompt::Caption() {
+    return QStringLiteral("Brimble Zephra");
+}
+
+QVariant CServicesPrompt::AskAnswerer(const QString& kind, const QVariantMap& request) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr)
+        return {};
+    auto* answerer = app->property(kAnswererProperty).value<QObject*>();
+    if (answerer == nullptr)
+        return {};
+    QVariant result;
+    if (!QMetaObject::invokeMethod(answerer, "answer", Qt::DirectConnection,
+                                   Q_RETURN_ARG(QVariant, result), Q_ARG(QString, kind),
+                                   Q_ARG(QVariantMap, request)))
+        return {};
+    return result;
+}
+
+QMessageBox::StandardButton CServicesPrompt::Box(QWidget* parent, const QString& text,
+                                                 QMessageBox::StandardButtons buttons,
+                                                 QMessageBox::Icon icon) {
+    const QVariant answer =
+        AskAnswerer(QStringLiteral("message"),
+                    {{QStringLiteral("caption"), Caption()},
+                     {QStringLiteral("text"), text},
+                     {QStringLiteral("buttons"), static_cast<int>(buttons.toInt())},
+                     {QStringLiteral("icon"), static_cast<int>(icon)},
+                     {QStringLiteral("defaultButton"), static_cast<int>(QMessageBox::NoButton)}});
+    if (answer.isValid())
+        return static_cast<QMessageBox::StandardButton>(answer.toInt());
+    QMessageBox box(icon, Caption(), text, buttons, parent);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+bool CServicesPrompt::Confirm(QWidget* parent, const QString& text) {
+    return Box(parent, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Question) ==
+           QMessageBox::Ok;
+}
+
+QString CServicesPrompt::ChooseOpenFile(QWidget* parent, const QString& caption,
+                                        const QString& folder, const QString& filter,
+                                        bool executables) {
+    const QVariant answer =
+        AskAnswerer(QStringLiteral("openFile"), {{QStringLiteral("caption"), caption},
+                                                 {QStringLiteral("folder"), folder},
+                                                 {QStringLiteral("filter"), filter},
+                                                 {QStringLiteral("executables"), executables}});
+    if (answer.isValid())
+        return answer.toString();
+    QFileDialog dialog(parent, caption, folder, filter);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setOption(QFileDialog::ReadOnly, false);
+    if (executables) {
+        // A proxy model needs Qt's own dialog; the platform's cannot filter by permission.
+        dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+        dialog.setProxyModel(new CExecutableFilter(&dialog));
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+void CServicesPrompt::Message(const std::string& text) {
+    Box(nullptr, QString::fromStdString(text));
+}
+
+CServicesPrompt& ServicesPrompt() {
+    static CServicesPrompt prompt;
+    return prompt;
+}

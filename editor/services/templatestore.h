@@ -1,0 +1,49 @@
+#pragma once
+// The template store: templates are widget configuration files named
+// "<name>_<ProgID>.wgt" in the component's folder. When that folder cannot be written (an
+// installed, system-wide copy) new templates go to the author's own template folder,
+// $XDG_DATA_HOME/brimble-zephra/templates (default ~/.local/share/brimble-zephra/templates), and
+// the lists show the templates of both folders, the component's first.
+
+#include "editor/binding/plaquet.h"
+#include "editor/services/folders.h"
+
+#include <string>
+
+class QWidget;
+
+inline constexpr const char* kMsgSaveTemplateSuccess = "Save as the template success!";
+inline constexpr const char* kMsgSaveTemplateFailure = "Save as the template failure!";
+inline constexpr const char* kMsgSaveTemplateBindFailure = "Save as template failure!";
+inline constexpr const char* kMsgManageTemplatesFailure = "Manage templates failure!";
+inline constexpr const char* kMsgSelectTemplateFirst = "Please select a template first!";
+inline constexpr const char* kMsgRenameFailure = "Rename Failure!";
+
+// The author's own template folder (not created here).
+std::string UserTemplateFolder();
+
+// The folder new templates of widget's component are written to: the component folder when it
+// can be written, else UserTemplateFolder().
+std::string TemplateSaveFolder(const CPlaquet& widget);
+
+// The full path of the template called name in folder ("<folder>/<name>_<ProgID>.wgt"), or
+// "<folder>/" when name is empty.
+std::string TemplatePathFor(const std::string& folder, const std::string& name,
+                            const std::string& progId);
+
+// The templates of widget's component: CPlaquet::ListTemplates, then the same listing of the
+// author's template folder when it is another folder. Leaves the component holding the last file
+// it read, so pass a wrapper of its own. Throws CBindingException as ListTemplates does.
+CTemplateList ListAllTemplates(CPlaquet& widget);
+
+// The path of an existing template file called name in either folder, or "" when there is none.
+std::string ExistingTemplatePath(const CPlaquet& widget, const std::string& name);
+
+// The Save as Template command on a document's widget: the dialog, then the widget written to
+// the chosen path under the new name and description, the success or failure message, and the
+// widget's title and description put back. The document is not touched. Returns whether a
+// template was written. Throws CBindingException when the component fails a call.
+bool SaveAsTemplate(CPlaquet& widget, QWidget* parent = nullptr);
+
+// The Manage Templates command: runs the dialog.
+void ManageTemplates(QWidget* parent = nullptr);

@@ -1,0 +1,93 @@
+#include "component/designer/designersheet.h"
+#include "component/server/ui/help.h"
+#include "component/server/zephra.h"
+#include "platform/com/com.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QKeyEvent>
+#include <QObject>
+#include <QUrl>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class CUrls : public QObject {
+    Q_OBJECT
+public slots:
+    void open(const QUrl& url) { m_urls.push_back(url); }
+
+public:
+    std::vector<QUrl> m_urls;
+};
+
+} // namespace
+
+TEST(ComponentHelp, EveryContextOfTheTableNamesAShippedPage) {
+    for (const int context : ComponentHelpContexts()) {
+        const std::string page = ComponentHelpPage(context);
+        EXPECT_TRUE(fs::is_regular_file(ZEPHRA_DATA_DIR "/help/" + page)) << context;
+    }
+}
+
+TEST(ComponentHelp, F1OnADesignerWindowOpensItsPageBesideTheComponent) {
+    CUrls urls;
+    QDesktopServices::setUrlHandler("file", &urls, "open");
+    struct Case {
+        int context;
+        const char* page;
+    };
+    // The designer and its pages and dialogs ask for 131072 + their dialog id.
+    for (const Case& c : {Case{136073, "designer.html"}, Case{131175, "applet-parameters.html"},
+                          Case{131213, "menu-style.html"}, Case{131218, "item-general.html"},
+                          Case{131216, "item-states.html"}, Case{131219, "item-states.html"},
+                          Case{131220, "item-states.html"}, Case{131211, "font.html"},
+                          Case{131222, "image-audio.html"}, Case{131223, "image-audio.html"},
+                          Case{131072, "index.html"}}) {
+        SCOPED_TRACE(c.page);
+        urls.m_urls.clear();
+        ShowComponentHelp(nullptr, c.context);
+        ASSERT_EQ(urls.m_urls.size(), 1u);
+        // The test program stands where the component would: its folder holds the pages.
+        const std::string opened = urls.m_urls[0].toLocalFile().toStdString();
+        EXPECT_EQ(fs::path(opened).filename(), c.page);
+        EXPECT_EQ(fs::canonical(fs::path(opened).parent_path()),
+                  fs::canonical(ZEPHRA_BIN_DIR "/help"));
+        EXPECT_TRUE(fs::is_regular_file(opened));
+    }
+    QDesktopServices::unsetUrlHandler("file");
+}
+
+TEST(ComponentHelp, F1OnTheAppletParametersPageOpensItsPage) {
+    class CNoTree : public IDesignerTree {
+    public:
+        void SetSelectedNodeText(const QString&) override {}
+    } tree;
+    CComPtr<IDispatch> dispatch;
+    ASSERT_EQ(CZephra::CreateInstance(IID_IDispatch, dispatch.ReceiveVoid()), S_OK);
+    CZephra& zephra = *static_cast<CZephra*>(dispatch.Get());
+    CUrls urls;
+    QDesktopServices::setUrlHandler("file", &urls, "open");
+    {
+        QWidget window;
+        CDesignerSheet* sheet = CreateAppletPropertySheet(zephra, &tree, &window);
+        window.show();
+        sheet->SetActive();
+        QWidget* page = sheet->ActivePage();
+        ASSERT_NE(page, nullptr);
+        QWidget* edit = page->findChild<QWidget*>("1000"); // Name
+        ASSERT_NE(edit, nullptr);
+        edit->setFocus();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+        QApplication::sendEvent(edit, &press);
+    }
+    QDesktopServices::unsetUrlHandler("file");
+    ASSERT_EQ(urls.m_urls.size(), 1u);
+    EXPECT_EQ(fs::path(urls.m_urls[0].toLocalFile().toStdString()).filename(),
+              "applet-parameters.html");
+}
+
+#include "componenthelp_test.moc"

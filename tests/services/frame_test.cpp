@@ -1,0 +1,123 @@
+#include "editor/app.h"
+#include "editor/document.h"
+#include "editor/mainframe.h"
+#include "editor/services/browser.h"
+#include "tests/services/servicestest.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace servicestest;
+
+namespace {
+
+// The editor started on a scratch program folder, with the component registered.
+class FrameTest : public CServicesTest {
+protected:
+    void SetUp() override {
+        CServicesTest::SetUp();
+        InstallComponent(Path("component"));
+        m_strOldFolder = QDir::currentPath();
+        m_strProgram = Path("program");
+        fs::create_directories(m_strProgram);
+    }
+    void TearDown() override {
+        m_pApp.reset();
+        QDir::setCurrent(m_strOldFolder);
+        CServicesTest::TearDown();
+    }
+
+    CBrimbleToolApp& Start() {
+        m_pApp = std::make_unique<CBrimbleToolApp>(QString::fromStdString(m_strProgram));
+        EXPECT_TRUE(m_pApp->InitInstance({}));
+        return *m_pApp;
+    }
+
+    void Trigger(int id) {
+        QAction* action = m_pApp->MainFrame()->Action(id);
+        ASSERT_NE(action, nullptr) << id;
+        action->trigger();
+    }
+
+    std::string OpenedPage() const {
+        return m_urls.m_urls.empty() ? std::string()
+                                     : m_urls.m_urls.back().toLocalFile().toStdString();
+    }
+
+    std::unique_ptr<CBrimbleToolApp> m_pApp;
+    std::string m_strProgram;
+    QString m_strOldFolder;
+};
+
+} // namespace
+
+TEST_F(FrameTest, StartUpRestoresTheBrowserChoice) {
+    ASSERT_TRUE((CBrowserChoice{kBrowserSpecified, "/opt/web/browser", 2}).Save());
+    CBrimbleToolApp& app = Start();
+    EXPECT_EQ(app.m_nBrowserMode, kBrowserSpecified);
+    EXPECT_EQ(app.m_strSpecifiedBrowser, "/opt/web/browser");
+    EXPECT_EQ(app.m_nKnownBrowser, 2);
+}
+
+TEST_F(FrameTest, PreviewLeavesTheDocumentUnmodifiedAndTheExitStepCleansUp) {
+    CBrimbleToolApp& app = Start();
+    ASSERT_TRUE(app.Document()->HasWidget());
+    EXPECT_FALSE(app.Document()->IsModified());
+    Trigger(32774);
+    EXPECT_EQ(OpenedPage(), m_strProgram + "/tmp/preview.htm");
+    EXPECT_TRUE(fs::is_regular_file(m_strProgram + "/tmp/preview.wgt"));
+    EXPECT_FALSE(app.Document()->IsModified());
+
+    app.Document()->SetModifiedFlag(true);
+    Trigger(32774);
+    EXPECT_TRUE(app.Document()->IsModified());
+    app.Document()->SetModifiedFlag(false);
+
+    app.ExitInstance();
+    EXPECT_FALSE(fs::exists(m_strProgram + "/tmp"));
+}
+
+TEST_F(FrameTest, HelpCommandsOpenTheirPagesBesideTheProgram) {
+    Start();
+    const std::string help = m_strProgram + "/help/";
+    for (const auto& [id, page] :
+         std::vector<std::pair<int, std::string>>{{57667, "index.html"},
+                                                  {32793, "getting-started.html"},
+                                                  {32792, "search.html"},
+                                                  {32790, "faq.html"},
+                                                  {57670, "main-window.html"}}) {
+        SCOPED_TRACE(page);
+        Trigger(id);
+        EXPECT_EQ(OpenedPage(), help + page);
+    }
+}
+
+TEST_F(FrameTest, WebBrowserCommandStoresTheChoiceAndF1InItOpensItsPage) {
+    CBrimbleToolApp& app = Start();
+    bool driven = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        driven = true;
+        // F1 while the dialog runs: its own page.
+        QWidget* focus = dialog->findChild<QRadioButton*>("1009");
+        focus->setFocus();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+        QApplication::sendEvent(focus, &press);
+        EXPECT_EQ(OpenedPage(), m_strProgram + "/help/web-browser.html");
+
+        dialog->findChild<QRadioButton*>("1013")->click();
+        dialog->findChild<QPushButton*>("1")->click();
+    });
+    Trigger(32781);
+    EXPECT_TRUE(driven);
+    EXPECT_EQ(app.m_nBrowserMode, kBrowserKnown);
+    EXPECT_EQ(app.m_nKnownBrowser, -1); // no browser on this PATH
+    EXPECT_EQ(CBrowserChoice::Load(), (CBrowserChoice{kBrowserKnown, "", -1}));
+}

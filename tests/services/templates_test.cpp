@@ -1,0 +1,293 @@
+#include "editor/services/managetemplatesdialog.h"
+#include "editor/services/saveastemplatedialog.h"
+#include "editor/services/templatestore.h"
+#include "tests/services/servicestest.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace servicestest;
+
+namespace {
+
+const std::string kInvalidName =
+    "The template name of widget is not valid.It accept only alphanumeric characters.\nYou have "
+    "entered an invalid character, such as '-', '_', ':', ';', '#', (), [], or ?, in the name.\n";
+
+template <class T> T* Find(QWidget* root, int id) {
+    T* widget = root->findChild<T*>(QString::number(id));
+    EXPECT_NE(widget, nullptr) << id;
+    return widget;
+}
+
+std::vector<std::string> Items(QListWidget* list) {
+    std::vector<std::string> items;
+    for (int i = 0; i < list->count(); ++i)
+        items.push_back(list->item(i)->text().toStdString());
+    return items;
+}
+
+class TemplateTest : public CServicesTest {
+protected:
+    void SetUp() override {
+        CServicesTest::SetUp();
+        m_strComponent = Path("component");
+        InstallComponent(m_strComponent);
+    }
+    void TearDown() override {
+        SetWritableFolderCheck(nullptr);
+        CServicesTest::TearDown();
+    }
+
+    // A template written by the component: name, description, in folder.
+    void MakeTemplate(const std::string& folder, const std::string& name,
+                      const std::string& description) {
+        CRecordingPrompt prompt;
+        CPlaquet widget(prompt);
+        ASSERT_TRUE(widget.CreateFromProgID(kPlaquetProgID));
+        widget.SetTitle(name);
+        widget.SetDescription(description);
+        widget.SetProgID(std::string(kPlaquetProgID));
+        fs::create_directories(folder);
+        ASSERT_TRUE(widget.WriteConfigFile(folder + "/" + name + "_PlaquetServer.Zephra.wgt"));
+    }
+
+    // Runs Save as Template on widget; drive() works the open dialog.
+    bool RunSaveAsTemplate(CPlaquet& widget, const std::function<void(QWidget*)>& drive) {
+        bool driven = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            EXPECT_NE(dialog, nullptr);
+            if (dialog == nullptr)
+                return;
+            driven = true;
+            drive(dialog);
+            if (dialog->isVisible())
+                Find<QPushButton>(dialog, 2)->click();
+        });
+        const bool saved = SaveAsTemplate(widget);
+        EXPECT_TRUE(driven);
+        return saved;
+    }
+
+    std::string TemplatePath(const std::string& name) const {
+        return m_strComponent + "/" + name + "_PlaquetServer.Zephra.wgt";
+    }
+
+    std::string m_strComponent;
+};
+
+} // namespace
+
+TEST_F(TemplateTest, SaveAsTemplateWritesTheTemplateAndLeavesTheWidgetAlone) {
+    MakeTemplate(m_strComponent, "Classic", "Old style");
+    CRecordingPrompt prompt;
+    CPlaquet widget(prompt);
+    ASSERT_TRUE(widget.CreateFromProgID(kPlaquetProgID));
+    widget.SetTitle("Shop");
+    widget.SetDescription("Top bar");
+
+    const bool saved = RunSaveAsTemplate(widget, [&](QWidget* dialog) {
+        EXPECT_EQ(dialog->windowTitle(), "Save as Template");
+        EXPECT_EQ(Find<QLineEdit>(dialog, 1004)->text(), "Shop");
+        EXPECT_EQ(Find<QLineEdit>(dialog, 1007)->text(), "Top bar");
+        EXPECT_EQ(Find<QLabel>(dialog, 1008)->text().toStdString(), TemplatePath("Shop"));
+        EXPECT_EQ(Items(Find<QListWidget>(dialog, 1011)), std::vector<std::string>{"Classic"});
+        Find<QLineEdit>(dialog, 1004)->setText("");
+        EXPECT_EQ(Find<QLabel>(dialog, 1008)->text().toStdString(), m_strComponent + "/");
+        Find<QLineEdit>(dialog, 1004)->setText("Menu1");
+        EXPECT_EQ(Find<QLabel>(dialog, 1008)->text().toStdString(), TemplatePath("Menu1"));
+        Find<QLineEdit>(dialog, 1007)->setText("First menu");
+        Find<QPushButton>(dialog, 1)->click();
+    });
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(m_answerer.m_messages, std::vector<std::string>{"Save as the template success!"});
+    const std::string text = ReadFile(TemplatePath("Menu1"));
+    EXPECT_TRUE(Contains(text, "Title = Menu1")) << text;
+    EXPECT_TRUE(Contains(text, "Description = First menu")) << text;
+    EXPECT_EQ(widget.GetTitle(), "Shop");
+    EXPECT_EQ(widget.GetDescription(), "Top bar");
+}
+
+TEST_F(TemplateTest, SaveAsTemplateRefusesBadAndTakenNames) {
+    MakeTemplate(m_strComponent, "Menu1", "");
+    CRecordingPrompt prompt;
+    CPlaquet widget(prompt);
+    ASSERT_TRUE(widget.CreateFromProgID(kPlaquetProgID));
+
+    const std::vector<std::pair<std::string, std::string>> refusals = {
+        {"", "You must enter a name!"},
+        {"My-Menu", kInvalidName},
+        {"Men\xC3\xBC", kInvalidName},
+        {"Menu1", TemplatePath("Menu1") + " is already exist.Please enter a new template name.\n"},
+    };
+    const bool saved = RunSaveAsTemplate(widget, [&](QWidget* dialog) {
+        for (const auto& [name, message] : refusals) {
+            SCOPED_TRACE(name);
+            m_answerer.m_messages.clear();
+            Find<QLineEdit>(dialog, 1004)->setText(QString::fromStdString(name));
+            Find<QPushButton>(dialog, 1)->click();
+            EXPECT_TRUE(dialog->isVisible());
+            EXPECT_EQ(m_answerer.m_messages, std::vector<std::string>{message});
+        }
+        Find<QPushButton>(dialog, 2)->click();
+    });
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(widget.GetTitle(), "Normal");
+}
+
+TEST_F(TemplateTest, AReadOnlyComponentFolderSendsTemplatesToTheUsersFolder) {
+    MakeTemplate(m_strComponent, "Classic", "Shipped");
+    SetWritableFolderCheck(
+        [](const std::string& folder) { return folder.find("/component") == std::string::npos; });
+    const std::string user = Path("data") + "/brimble-zephra/templates";
+    CRecordingPrompt prompt;
+    CPlaquet widget(prompt);
+    ASSERT_TRUE(widget.CreateFromProgID(kPlaquetProgID));
+    ASSERT_TRUE(RunSaveAsTemplate(widget, [&](QWidget* dialog) {
+        EXPECT_EQ(Find<QLabel>(dialog, 1008)->text().toStdString(),
+                  user + "/Normal_PlaquetServer.Zephra.wgt");
+        // A name the shipped folder holds is taken, too.
+        Find<QLineEdit>(dialog, 1004)->setText("Classic");
+        Find<QPushButton>(dialog, 1)->click();
+        EXPECT_TRUE(dialog->isVisible());
+        Find<QLineEdit>(dialog, 1004)->setText("Mine");
+        Find<QPushButton>(dialog, 1)->click();
+    }));
+    EXPECT_TRUE(fs::is_regular_file(user + "/Mine_PlaquetServer.Zephra.wgt"));
+
+    CPlaquet lister(prompt);
+    ASSERT_TRUE(lister.CreateFromProgID(kPlaquetProgID));
+    const CTemplateList list = ListAllTemplates(lister);
+    EXPECT_EQ(list.m_titles, (std::vector<std::string>{"Classic", "Mine"}));
+    EXPECT_EQ(list.m_paths[1], user + "/Mine_PlaquetServer.Zephra.wgt");
+
+    // A shipped template cannot be renamed or deleted there; the list stays as it was.
+    CDlgManageTemplates dialog;
+    ASSERT_TRUE(dialog.Initialize());
+    m_answerer.m_messages.clear();
+    Find<QLineEdit>(&dialog, 1046)->setText("Renamed");
+    Find<QPushButton>(&dialog, 1048)->click();
+    EXPECT_EQ(m_answerer.m_messages.back(), "Rename Failure!");
+    EXPECT_TRUE(fs::exists(TemplatePath("Classic")));
+    EXPECT_FALSE(fs::exists(user + "/Renamed_PlaquetServer.Zephra.wgt"));
+}
+
+TEST_F(TemplateTest, ManageTemplatesRenamesATemplate) {
+    MakeTemplate(m_strComponent, "Alpha", "first");
+    CDlgManageTemplates dialog;
+    ASSERT_TRUE(dialog.Initialize());
+    EXPECT_EQ(dialog.windowTitle(), "Manage Templates");
+    auto* list = Find<QListWidget>(&dialog, 1011);
+    auto* name = Find<QLineEdit>(&dialog, 1046);
+    auto* description = Find<QLineEdit>(&dialog, 1020);
+    EXPECT_EQ(Items(list), std::vector<std::string>{"Alpha"});
+    EXPECT_EQ(name->text(), "Alpha");
+    EXPECT_EQ(description->text(), "first");
+    EXPECT_EQ(list->currentRow(), 0);
+
+    // Its own name is taken, so a description alone cannot change.
+    description->setText("changed");
+    Find<QPushButton>(&dialog, 1048)->click();
+    EXPECT_EQ(
+        m_answerer.m_messages,
+        std::vector<std::string>{"The Alpha template has been there,please give a new name!"});
+
+    // Refused names, then a question answered with Cancel: nothing changes.
+    for (const auto& [bad, message] : std::vector<std::pair<std::string, std::string>>{
+             {"", "You must enter a name!"}, {"a b", kInvalidName}}) {
+        m_answerer.m_messages.clear();
+        name->setText(QString::fromStdString(bad));
+        Find<QPushButton>(&dialog, 1048)->click();
+        EXPECT_EQ(m_answerer.m_messages, std::vector<std::string>{message});
+    }
+    m_answerer.m_messages.clear();
+    name->setText("Beta");
+    m_answerer.m_buttons = {QMessageBox::Cancel};
+    Find<QPushButton>(&dialog, 1048)->click();
+    EXPECT_EQ(m_answerer.m_messages,
+              std::vector<std::string>{"Are you sure to rename \"Alpha\" template to \"Beta\"?"});
+    EXPECT_TRUE(fs::exists(TemplatePath("Alpha")));
+
+    m_answerer.m_messages.clear();
+    Find<QPushButton>(&dialog, 1048)->click(); // OK this time
+    EXPECT_EQ(m_answerer.m_messages.size(), 1u);
+    EXPECT_FALSE(fs::exists(TemplatePath("Alpha")));
+    const std::string text = ReadFile(TemplatePath("Beta"));
+    EXPECT_TRUE(Contains(text, "Title = Beta"));
+    EXPECT_TRUE(Contains(text, "Description = changed"));
+    EXPECT_EQ(Items(list), std::vector<std::string>{"Beta"});
+    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_EQ(dialog.Templates().m_paths, std::vector<std::string>{TemplatePath("Beta")});
+    EXPECT_EQ(dialog.Templates().m_descriptions, std::vector<std::string>{"changed"});
+}
+
+TEST_F(TemplateTest, ManageTemplatesDeletesWithTheIndexSteppingBack) {
+    MakeTemplate(m_strComponent, "One", "1");
+    MakeTemplate(m_strComponent, "Two", "2");
+    MakeTemplate(m_strComponent, "Three", "3");
+    // Another component's file is not listed.
+    WriteForeignWidget(m_strComponent + "/Other_PlaquetServer.Other.wgt", "Other");
+
+    CDlgManageTemplates dialog;
+    ASSERT_TRUE(dialog.Initialize());
+    auto* list = Find<QListWidget>(&dialog, 1011);
+    auto* name = Find<QLineEdit>(&dialog, 1046);
+    auto* description = Find<QLineEdit>(&dialog, 1020);
+    const std::vector<std::string> titles = Items(list);
+    ASSERT_EQ(titles.size(), 3u);
+
+    // The last entry: the selection moves to the one before it.
+    list->setCurrentRow(2);
+    EXPECT_EQ(name->text().toStdString(), titles[2]);
+    Find<QPushButton>(&dialog, 1049)->click();
+    EXPECT_EQ(m_answerer.m_messages,
+              std::vector<std::string>{"Are you sure to delete \"" + titles[2] + "\" template?"});
+    EXPECT_FALSE(fs::exists(TemplatePath(titles[2])));
+    EXPECT_EQ(Items(list), (std::vector<std::string>{titles[0], titles[1]}));
+    EXPECT_EQ(dialog.SelectedIndex(), 1);
+    EXPECT_EQ(list->currentRow(), 1);
+    EXPECT_EQ(name->text().toStdString(), titles[1]);
+    EXPECT_EQ(description->text().toStdString(), dialog.Templates().m_descriptions[1]);
+
+    // Cancel keeps it.
+    m_answerer.m_buttons = {QMessageBox::Cancel};
+    Find<QPushButton>(&dialog, 1049)->click();
+    EXPECT_EQ(list->count(), 2);
+
+    // The first entry: the next one takes its place.
+    list->setCurrentRow(0);
+    Find<QPushButton>(&dialog, 1049)->click();
+    EXPECT_EQ(Items(list), std::vector<std::string>{titles[1]});
+    EXPECT_EQ(name->text().toStdString(), titles[1]);
+
+    // The only entry: empty edits, no selection, and both buttons ask for one.
+    Find<QPushButton>(&dialog, 1049)->click();
+    EXPECT_EQ(list->count(), 0);
+    EXPECT_EQ(dialog.SelectedIndex(), -1);
+    EXPECT_EQ(name->text(), "");
+    EXPECT_EQ(description->text(), "");
+    m_answerer.m_messages.clear();
+    Find<QPushButton>(&dialog, 1049)->click();
+    name->setText("Fresh");
+    Find<QPushButton>(&dialog, 1048)->click();
+    EXPECT_EQ(m_answerer.m_messages, (std::vector<std::string>{"Please select a template first!",
+                                                               "Please select a template first!"}));
+    EXPECT_TRUE(fs::exists(m_strComponent + "/Other_PlaquetServer.Other.wgt"));
+}
+
+TEST_F(TemplateTest, DialogsCloseWhenTheComponentCannotBeCreated) {
+    ASSERT_EQ(UnregisterServerLibrary(m_strComponent + "/PlaquetZephra.so"), S_OK);
+    CDlgSaveAsTemplate save("Normal", "");
+    EXPECT_EQ(save.exec(), QDialog::Rejected);
+    CDlgManageTemplates manage;
+    EXPECT_EQ(manage.exec(), QDialog::Rejected);
+    EXPECT_EQ(m_answerer.m_messages,
+              (std::vector<std::string>{"Save as template failure!", "Manage templates failure!"}));
+}
