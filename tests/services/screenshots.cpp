@@ -1,5 +1,5 @@
 // The Web Browser, Save as Template and Manage Templates dialogs, rendered offscreen into
-// $ZEPHRA_SCREENSHOT_DIR as <dialog id>.png, over a scratch registry with the built component
+// $ZEPHRA_SCREENSHOT_DIR as dialog-<id>.png, over a scratch registry with the built component
 // and its shipped templates.
 #include "editor/services/managetemplatesdialog.h"
 #include "editor/services/saveastemplatedialog.h"
@@ -24,7 +24,7 @@ bool Save(QWidget& dialog, const QString& folder, int id) {
     dialog.adjustSize();
     dialog.show();
     QApplication::processEvents();
-    const QString file = folder + "/" + QString::number(id) + ".png";
+    const QString file = folder + "/dialog-" + QString::number(id) + ".png";
     const bool ok = dialog.grab().save(file);
     std::printf("%s %s\n", ok ? "wrote" : "could not write", qPrintable(file));
     dialog.hide();

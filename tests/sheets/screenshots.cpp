@@ -28,11 +28,12 @@ QString g_folder;
 int g_failures = 0;
 
 // settleMs gives windows that fill themselves in the background (the file list) their time.
-void Save(QWidget& widget, int id, int settleMs = 50) {
+// suffix tells apart a component dialog whose id an editor dialog also has.
+void Save(QWidget& widget, int id, int settleMs = 50, const char* suffix = "") {
     widget.show();
     QApplication::processEvents();
     QTest::qWait(settleMs);
-    const QString path = g_folder + QStringLiteral("/dialog-%1.png").arg(id);
+    const QString path = g_folder + QStringLiteral("/dialog-%1%2.png").arg(id).arg(suffix);
     if (!widget.grab().save(path)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
         ++g_failures;
@@ -119,7 +120,7 @@ int main(int argc, char** argv) {
         picker.setDirectory(folder.path());
         picker.selectFile(QStringLiteral("home.gif"));
         picker.resize(picker.sizeHint().expandedTo(QSize(640, 420)));
-        Save(picker, 130, 1000);
+        Save(picker, 130, 1000, "-webpath"); // the editor's New dialog is 130 too
     }
     return g_failures == 0 ? 0 : 1;
 }
