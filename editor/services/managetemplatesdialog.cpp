@@ -94,13 +94,13 @@ bool CDlgManageTemplates::Initialize() {
     }
     if (!bound) {
         m_pPlaquet.reset();
-        ServicesPrompt().Box(this, QString::fromUtf8(kMsgManageTemplatesFailure));
+        ServicesPrompt().Message(this, QString::fromUtf8(kMsgManageTemplatesFailure));
         return false;
     }
     try {
         m_templates = ListAllTemplates(*m_pPlaquet);
     } catch (const CBindingException& e) {
-        ServicesPrompt().Box(this, QString::fromUtf8(e.what()));
+        ServicesPrompt().Message(this, QString::fromUtf8(e.what()));
     }
     {
         const QSignalBlocker block(m_pList);
@@ -148,7 +148,7 @@ void CDlgManageTemplates::OnSelectionChanged() {
 }
 
 void CDlgManageTemplates::Fail(const QString& text) {
-    ServicesPrompt().Box(this, text);
+    ServicesPrompt().Message(this, text);
 }
 
 void CDlgManageTemplates::OnDelete() {

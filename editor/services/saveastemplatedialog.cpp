@@ -72,7 +72,7 @@ bool CDlgSaveAsTemplate::Initialize() {
     }
     if (!bound) {
         m_pPlaquet.reset();
-        ServicesPrompt().Box(this, QString::fromUtf8(kMsgSaveTemplateBindFailure));
+        ServicesPrompt().Message(this, QString::fromUtf8(kMsgSaveTemplateBindFailure));
         return false;
     }
     m_strFolder = TemplateSaveFolder(*m_pPlaquet);
@@ -82,7 +82,7 @@ bool CDlgSaveAsTemplate::Initialize() {
         for (size_t i = 0; i < list.m_titles.size(); ++i)
             m_pList->insertItem(static_cast<int>(i), QString::fromStdString(list.m_titles[i]));
     } catch (const CBindingException& e) {
-        ServicesPrompt().Box(this, QString::fromUtf8(e.what()));
+        ServicesPrompt().Message(this, QString::fromUtf8(e.what()));
     }
     m_bInitialized = true;
     return true;
@@ -107,7 +107,8 @@ void CDlgSaveAsTemplate::accept() {
     const std::string name = m_strName.toStdString();
     const std::string_view error = TemplateNameError(name);
     if (!error.empty()) {
-        ServicesPrompt().Box(this, QString::fromUtf8(error.data(), static_cast<int>(error.size())));
+        ServicesPrompt().Message(this,
+                                 QString::fromUtf8(error.data(), static_cast<int>(error.size())));
         m_pName->setFocus();
         return;
     }
@@ -119,7 +120,7 @@ void CDlgSaveAsTemplate::accept() {
     else if (m_pPlaquet)
         existing = ExistingTemplatePath(*m_pPlaquet, name);
     if (!existing.empty()) {
-        ServicesPrompt().Box(
+        ServicesPrompt().Message(
             this, QString::fromStdString(existing) +
                       QStringLiteral(" is already exist.Please enter a new template name.\n"));
         m_pName->setFocus();

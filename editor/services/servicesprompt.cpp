@@ -9,8 +9,6 @@
 
 namespace {
 
-inline constexpr const char* kAnswererProperty = "zephraPromptAnswerer";
-
 // Keeps folders and executable files of the file dialog's model.
 class CExecutableFilter : public QSortFilterProxyModel {
 public:
@@ -26,6 +24,21 @@ protected:
     }
 };
 
+// An Open dialog offering only executable files and folders.
+QString ChooseExecutable(QWidget* parent, const QString& caption, const QString& folder,
+                         const QString& filter) {
+    QFileDialog dialog(parent, caption, folder, filter);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setOption(QFileDialog::ReadOnly, false);
+    // A proxy model needs Qt's own dialog; the platform's cannot filter by permission.
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setProxyModel(new CExecutableFilter(&dialog));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
 } // namespace
 
 QString CServicesPrompt::Caption() {
@@ -36,7 +49,7 @@ QVariant CServicesPrompt::AskAnswerer(const QString& kind, const QVariantMap& re
     QCoreApplication* app = QCoreApplication::instance();
     if (app == nullptr)
         return {};
-    auto* answerer = app->property(kAnswererProperty).value<QObject*>();
+    auto* answerer = app->property(kPromptAnswererProperty).value<QObject*>();
     if (answerer == nullptr)
         return {};
     QVariant result;
@@ -47,24 +60,31 @@ QVariant CServicesPrompt::AskAnswerer(const QString& kind, const QVariantMap& re
     return result;
 }
 
-QMessageBox::StandardButton CServicesPrompt::Box(QWidget* parent, const QString& text,
-                                                 QMessageBox::StandardButtons buttons,
-                                                 QMessageBox::Icon icon) {
+QMessageBox::StandardButton CServicesPrompt::Message(QWidget* parent, const QString& text,
+                                                     QMessageBox::StandardButtons buttons,
+                                                     QMessageBox::Icon icon,
+                                                     QMessageBox::StandardButton defaultButton) {
     const QVariant answer =
         AskAnswerer(QStringLiteral("message"),
                     {{QStringLiteral("caption"), Caption()},
                      {QStringLiteral("text"), text},
                      {QStringLiteral("buttons"), static_cast<int>(buttons.toInt())},
                      {QStringLiteral("icon"), static_cast<int>(icon)},
-                     {QStringLiteral("defaultButton"), static_cast<int>(QMessageBox::NoButton)}});
+                     {QStringLiteral("defaultButton"), static_cast<int>(defaultButton)}});
     if (answer.isValid())
         return static_cast<QMessageBox::StandardButton>(answer.toInt());
     QMessageBox box(icon, Caption(), text, buttons, parent);
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
+void CServicesPrompt::Message(const std::string& text) {
+    Message(QApplication::activeWindow(), QString::fromStdString(text));
+}
+
 bool CServicesPrompt::Confirm(QWidget* parent, const QString& text) {
-    return Box(parent, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Question) ==
+    return Message(parent, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Question) ==
            QMessageBox::Ok;
 }
 
@@ -78,22 +98,33 @@ QString CServicesPrompt::ChooseOpenFile(QWidget* parent, const QString& caption,
                                                  {QStringLiteral("executables"), executables}});
     if (answer.isValid())
         return answer.toString();
-    QFileDialog dialog(parent, caption, folder, filter);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setOption(QFileDialog::ReadOnly, false);
-    if (executables) {
-        // A proxy model needs Qt's own dialog; the platform's cannot filter by permission.
-        dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-        dialog.setProxyModel(new CExecutableFilter(&dialog));
-    }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().constFirst();
+    if (executables)
+        return ChooseExecutable(parent, caption, folder, filter);
+    return QFileDialog::getOpenFileName(parent, caption, folder, filter);
 }
 
-void CServicesPrompt::Message(const std::string& text) {
-    Box(nullptr, QString::fromStdString(text));
+QString CServicesPrompt::ChooseSaveFile(QWidget* parent, const QString& caption,
+                                        const QString& folder, const QString& file,
+                                        const QString& filter) {
+    const QVariant answer =
+        AskAnswerer(QStringLiteral("saveFile"), {{QStringLiteral("caption"), caption},
+                                                 {QStringLiteral("folder"), folder},
+                                                 {QStringLiteral("file"), file},
+                                                 {QStringLiteral("filter"), filter}});
+    if (answer.isValid())
+        return answer.toString();
+    const QString start = folder.isEmpty() ? file : folder + QLatin1Char('/') + file;
+    return QFileDialog::getSaveFileName(parent, caption, start, filter);
+}
+
+QString CServicesPrompt::ChooseFolder(QWidget* parent, const QString& caption,
+                                      const QString& folder) {
+    const QVariant answer =
+        AskAnswerer(QStringLiteral("folder"),
+                    {{QStringLiteral("caption"), caption}, {QStringLiteral("folder"), folder}});
+    if (answer.isValid())
+        return answer.toString();
+    return QFileDialog::getExistingDirectory(parent, caption, folder);
 }
 
 CServicesPrompt& ServicesPrompt() {

@@ -1,20 +1,27 @@
 #pragma once
-// How the editor's services talk to the author. Every message box, question and file chooser of
-// this module goes through CServicesPrompt, never through a modal QMessageBox or QFileDialog
-// called directly, so that the editor's tests can answer them.
+// How the editor and its services talk to the author. Every message box, question and file or
+// folder chooser goes through ServicesPrompt() (EditorPrompt() in the editor's own code, see
+// editor/prompt.h), never through a QMessageBox or QFileDialog called directly, so a test can
+// answer it.
 //
-// The protocol is the component's (component/server/ui/prompt.h): a QObject* in the application
-// property "zephraPromptAnswerer" whose invokable
+// The answerer protocol is the component's (component/server/ui/prompt.h): a QObject* in the
+// application property "zephraPromptAnswerer" whose invokable
 //     QVariant answer(const QString& kind, const QVariantMap& request)
-// is asked first; an invalid QVariant lets the real window be shown. Kinds used here:
-//   "message"  caption, text, buttons (QMessageBox::StandardButtons as int), icon
-//              (QMessageBox::Icon as int), defaultButton -> the QMessageBox::StandardButton
-//              pressed, as int
-//   "openFile" caption, folder, filter, executables (bool: only executable files are offered)
-//              -> QString path; "" means cancelled
+// is called (Qt::DirectConnection) before any window is shown; a valid answer is taken instead of
+// the window, an invalid QVariant lets the real window appear. One answerer thus serves the
+// editor, its services and the component in one test.
 //
-// CServicesPrompt is also the IPrompt the services give the CPlaquet wrappers they bind, so the
-// binding's own message ("Create Dispatch of the ... Error!") goes the same way.
+// Kinds asked (request fields -> answer):
+//   "message"   caption, text, buttons (QMessageBox::StandardButtons as int), icon
+//               (QMessageBox::Icon as int), defaultButton -> the StandardButton pressed, as int
+//   "openFile"  caption, folder, filter, executables (bool: only executable files are offered)
+//               -> QString path; "" means cancelled
+//   "saveFile"  caption, folder, file (the proposed name), filter -> QString path; "" means
+//               cancelled
+//   "folder"    caption, folder -> QString path; "" means cancelled
+//
+// CServicesPrompt is also the IPrompt given to the CPlaquet wrappers the editor and the services
+// bind, so the binding's own message ("Create Dispatch of the ... Error!") goes the same way.
 //
 // Everything runs on the GUI thread.
 
@@ -28,28 +35,38 @@
 
 class QWidget;
 
+inline constexpr const char* kPromptAnswererProperty = "zephraPromptAnswerer";
+
 class CServicesPrompt : public IPrompt {
 public:
-    // The editor's boxes carry the program's title.
+    // The boxes carry the program's title as caption.
     static QString Caption();
 
-    // A message box; returns the button pressed. With only OK it is a plain notice.
-    QMessageBox::StandardButton Box(QWidget* parent, const QString& text,
-                                    QMessageBox::StandardButtons buttons = QMessageBox::Ok,
-                                    QMessageBox::Icon icon = QMessageBox::Warning);
+    // A message box owned by parent (may be null); returns the button pressed. With only OK it
+    // is a plain notice.
+    QMessageBox::StandardButton
+    Message(QWidget* parent, const QString& text,
+            QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+            QMessageBox::Icon icon = QMessageBox::Warning,
+            QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+    // IPrompt, for the bound wrappers: a plain box with OK over the active window.
+    void Message(const std::string& text) override;
     // Asks with OK and Cancel; true for OK.
     bool Confirm(QWidget* parent, const QString& text);
-    // An Open file dialog; "" when cancelled. With executables set only executable files (and
-    // folders to walk into) are offered, whatever filter says.
+
+    // File choosers; "" when cancelled. With executables set only executable files (and folders
+    // to walk into) are offered, whatever filter says.
     QString ChooseOpenFile(QWidget* parent, const QString& caption, const QString& folder,
-                           const QString& filter, bool executables);
+                           const QString& filter, bool executables = false);
+    QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& folder,
+                           const QString& file, const QString& filter);
+    // The folder chooser; "" when cancelled.
+    QString ChooseFolder(QWidget* parent, const QString& caption, const QString& folder);
 
-    // IPrompt, for the wrappers the services bind: a plain notice without an owner window.
-    void Message(const std::string& text) override;
-
-    // The installed answerer's answer, or an invalid QVariant.
+    // The installed answerer's answer, or an invalid QVariant when there is none or it left this
+    // one to the real window.
     static QVariant AskAnswerer(const QString& kind, const QVariantMap& request);
 };
 
-// The one prompt of the services.
+// The one prompt of the editor and its services.
 CServicesPrompt& ServicesPrompt();

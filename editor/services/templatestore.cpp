@@ -119,7 +119,7 @@ bool SaveAsTemplate(CPlaquet& widget, QWidget* parent) {
         widget.SetDescription(oldDescription);
         throw;
     }
-    ServicesPrompt().Box(
+    ServicesPrompt().Message(
         parent, QString::fromUtf8(written ? kMsgSaveTemplateSuccess : kMsgSaveTemplateFailure),
         QMessageBox::Ok, written ? QMessageBox::Information : QMessageBox::Warning);
     widget.SetTitle(oldTitle);

@@ -135,7 +135,7 @@ void CDlgWebBrowser::OnBrowse() {
 
 void CDlgWebBrowser::accept() {
     if (RadioIndex() == 2 && m_pPath->text().isEmpty()) {
-        ServicesPrompt().Box(this, QString::fromUtf8(kMsgSpecifyBrowser));
+        ServicesPrompt().Message(this, QString::fromUtf8(kMsgSpecifyBrowser));
         m_pPath->setFocus();
         return;
     }
