@@ -85,18 +85,9 @@ CDlgManageTemplates::~CDlgManageTemplates() = default;
 bool CDlgManageTemplates::Initialize() {
     if (m_bInitialized)
         return true;
-    m_pPlaquet = std::make_unique<CPlaquet>(ServicesPrompt());
-    bool bound = false;
-    try {
-        bound = m_pPlaquet->CreateFromProgID(kPlaquetProgID);
-    } catch (const CBindingException&) {
-        bound = false;
-    }
-    if (!bound) {
-        m_pPlaquet.reset();
-        ServicesPrompt().Message(this, QString::fromUtf8(kMsgManageTemplatesFailure));
+    m_pPlaquet = BindTemplateWrapper(this, kMsgManageTemplatesFailure);
+    if (m_pPlaquet == nullptr)
         return false;
-    }
     try {
         m_templates = ListAllTemplates(*m_pPlaquet);
     } catch (const CBindingException& e) {
@@ -151,13 +142,20 @@ void CDlgManageTemplates::Fail(const QString& text) {
     ServicesPrompt().Message(this, text);
 }
 
-void CDlgManageTemplates::OnDelete() {
+int CDlgManageTemplates::TakeSelection() {
     const int index = ListSelection();
     if (index < 0) {
         Fail(QString::fromUtf8(kMsgSelectTemplateFirst));
-        return;
+        return -1;
     }
     m_nIndex = index;
+    return index;
+}
+
+void CDlgManageTemplates::OnDelete() {
+    const int index = TakeSelection();
+    if (index < 0)
+        return;
     const size_t i = static_cast<size_t>(index);
     const std::string title = m_templates.m_titles[i];
     if (!ServicesPrompt().Confirm(this, QStringLiteral("Are you sure to delete \"") + Q(title) +
@@ -181,12 +179,9 @@ void CDlgManageTemplates::OnDelete() {
 }
 
 void CDlgManageTemplates::OnRename() {
-    const int index = ListSelection();
-    if (index < 0) {
-        Fail(QString::fromUtf8(kMsgSelectTemplateFirst));
+    const int index = TakeSelection();
+    if (index < 0)
         return;
-    }
-    m_nIndex = index;
     const size_t i = static_cast<size_t>(index);
     const std::string name = m_pName->text().toStdString();
     const std::string description = m_pDescription->text().toStdString();

@@ -35,6 +35,9 @@ private:
     void OnDelete();
     // The list box's selected row, -1 for none.
     int ListSelection() const;
+    // The selected row, made the current entry; -1, after telling the author to select one, when
+    // none is selected.
+    int TakeSelection();
     // Shows the entry at m_nIndex in the edits and the list box, or empty edits.
     void ShowSelected();
     void Fail(const QString& text);

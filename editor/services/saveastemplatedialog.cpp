@@ -63,18 +63,9 @@ CDlgSaveAsTemplate::~CDlgSaveAsTemplate() = default;
 bool CDlgSaveAsTemplate::Initialize() {
     if (m_bInitialized)
         return true;
-    m_pPlaquet = std::make_unique<CPlaquet>(ServicesPrompt());
-    bool bound = false;
-    try {
-        bound = m_pPlaquet->CreateFromProgID(kPlaquetProgID);
-    } catch (const CBindingException&) {
-        bound = false;
-    }
-    if (!bound) {
-        m_pPlaquet.reset();
-        ServicesPrompt().Message(this, QString::fromUtf8(kMsgSaveTemplateBindFailure));
+    m_pPlaquet = BindTemplateWrapper(this, kMsgSaveTemplateBindFailure);
+    if (m_pPlaquet == nullptr)
         return false;
-    }
     m_strFolder = TemplateSaveFolder(*m_pPlaquet);
     OnNameChanged(m_strName);
     try {

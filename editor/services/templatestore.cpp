@@ -98,6 +98,22 @@ std::string ExistingTemplatePath(const CPlaquet& widget, const std::string& name
     return {};
 }
 
+std::unique_ptr<CPlaquet> BindTemplateWrapper(QWidget* parent, const char* failure) {
+    auto widget = std::make_unique<CPlaquet>(ServicesPrompt());
+    bool bound = false;
+    try {
+        bound = widget->CreateFromProgID(kPlaquetProgID);
+    } catch (const CBindingException&) {
+        bound = false;
+    }
+    if (!bound) {
+        widget.reset();
+        ServicesPrompt().Message(parent, QString::fromUtf8(failure));
+        return nullptr;
+    }
+    return widget;
+}
+
 bool SaveAsTemplate(CPlaquet& widget, QWidget* parent) {
     CDlgSaveAsTemplate dialog(QString::fromStdString(widget.GetTitle()),
                               QString::fromStdString(widget.GetDescription()), parent);

@@ -8,6 +8,7 @@
 #include "editor/binding/plaquet.h"
 #include "editor/services/folders.h"
 
+#include <memory>
 #include <string>
 
 class QWidget;
@@ -38,6 +39,10 @@ CTemplateList ListAllTemplates(CPlaquet& widget);
 
 // The path of an existing template file called name in either folder, or "" when there is none.
 std::string ExistingTemplatePath(const CPlaquet& widget, const std::string& name);
+
+// A wrapper of its own for a template dialog, bound to the component. When the component cannot
+// be created the author is told failure (a box owned by parent) and null is returned.
+std::unique_ptr<CPlaquet> BindTemplateWrapper(QWidget* parent, const char* failure);
 
 // The Save as Template command on a document's widget: the dialog, then the widget written to
 // the chosen path under the new name and description, the success or failure message, and the
