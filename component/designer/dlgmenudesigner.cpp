@@ -629,40 +629,35 @@ void CDlgMenuDesigner::ReplaceMovedNode(QTreeWidgetItem* node, bool up) {
     UpdateCommandStates();
 }
 
-void CDlgMenuDesigner::OnMoveUp() {
+void CDlgMenuDesigner::MoveNode(bool up) {
     QTreeWidgetItem* node = m_pTree->currentItem();
     if (node == nullptr)
         return;
     switch (NodeKind(node)) {
     case ENodeKind::Root:
         return;
-    case ENodeKind::Menu:
-        if (m_applet.MoveTopLevelMenuUp(NodeMenu(node)))
-            ReplaceMovedNode(node, true);
+    case ENodeKind::Menu: {
+        CZephraBody* menu = NodeMenu(node);
+        if (up ? m_applet.MoveTopLevelMenuUp(menu) : m_applet.MoveTopLevelMenuDown(menu))
+            ReplaceMovedNode(node, up);
         return;
-    default:
-        if (HoldingMenu(node)->MoveItemUp(NodeItem(node)))
-            ReplaceMovedNode(node, true);
+    }
+    default: {
+        CZephraBody* holder = HoldingMenu(node);
+        CZephraItem* item = NodeItem(node);
+        if (up ? holder->MoveItemUp(item) : holder->MoveItemDown(item))
+            ReplaceMovedNode(node, up);
         return;
+    }
     }
 }
 
+void CDlgMenuDesigner::OnMoveUp() {
+    MoveNode(true);
+}
+
 void CDlgMenuDesigner::OnMoveDown() {
-    QTreeWidgetItem* node = m_pTree->currentItem();
-    if (node == nullptr)
-        return;
-    switch (NodeKind(node)) {
-    case ENodeKind::Root:
-        return;
-    case ENodeKind::Menu:
-        if (m_applet.MoveTopLevelMenuDown(NodeMenu(node)))
-            ReplaceMovedNode(node, false);
-        return;
-    default:
-        if (HoldingMenu(node)->MoveItemDown(NodeItem(node)))
-            ReplaceMovedNode(node, false);
-        return;
-    }
+    MoveNode(false);
 }
 
 void CDlgMenuDesigner::OnVisible() {

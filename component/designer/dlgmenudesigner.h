@@ -112,6 +112,8 @@ private:
     void RefreshParentImage(QTreeWidgetItem* parentNode);
     void InsertFirstChild(QTreeWidgetItem* parentNode, QTreeWidgetItem* child);
     void ReplaceMovedNode(QTreeWidgetItem* node, bool up);
+    // Moves the selected menu or item one place up or down among its siblings, when it can go.
+    void MoveNode(bool up);
     bool CopySelectedItem();
 
     // The height of the item on the clipboard (0 for an item without sub items), or nullopt
