@@ -1,5 +1,7 @@
 #include "component/designer/controls/colorbutton.h"
 
+#include "component/server/ui/prompt.h"
+
 #include <QPainter>
 
 CColorButton::CColorButton(QWidget* parent) : QAbstractButton(parent) {
@@ -47,4 +49,11 @@ void CColorButton::paintEvent(QPaintEvent* /*event*/) {
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(all.adjusted(3, 3, -4, -4));
     }
+}
+
+void AskButtonColor(QWidget* parent, CColorButton* button) {
+    const QColor chosen =
+        ComponentPrompt().ChooseColor(parent, CColorButton::ToQColor(button->Color()));
+    if (chosen.isValid())
+        button->SetColor(CColorButton::FromQColor(chosen));
 }

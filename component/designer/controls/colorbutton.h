@@ -1,7 +1,7 @@
 #pragma once
 // CColorButton: a push button that shows one colour, used for every colour choice on the
 // designer's pages and in the Font dialog. The owner reads and writes the colour and reacts to
-// clicked() by asking for a new one; the button only paints.
+// clicked() by asking for a new one (AskButtonColor below); the button only paints.
 //
 // Painting: a disabled button draws nothing; otherwise the colour fills the rectangle 5 pixels
 // inside the button, with a two-pixel edge around the whole button (white top and left, black
@@ -33,3 +33,7 @@ protected:
 private:
     int32_t m_clrColor = 0;
 };
+
+// Asks the author for a new colour for button through the component's prompt, starting from the
+// button's own, with parent owning the chooser; a cancelled choice leaves the button as it was.
+void AskButtonColor(QWidget* parent, CColorButton* button);

@@ -5,7 +5,6 @@
 #include "component/designer/pages/pagekit.h"
 #include "component/designer/pages/updown.h"
 #include "component/server/ui/help.h"
-#include "component/server/ui/prompt.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -73,12 +72,7 @@ CDlgFont::CDlgFont(QWidget* parent) : QDialog(parent) {
     layout->addWidget(style);
     layout->addWidget(buttons);
 
-    connect(m_pColor, &CColorButton::clicked, this, [this] {
-        const QColor chosen =
-            ComponentPrompt().ChooseColor(this, CColorButton::ToQColor(m_pColor->Color()));
-        if (chosen.isValid())
-            m_pColor->SetColor(CColorButton::FromQColor(chosen));
-    });
+    connect(m_pColor, &CColorButton::clicked, this, [this] { AskButtonColor(this, m_pColor); });
 }
 
 bool CDlgFont::UpdateData(bool save) {

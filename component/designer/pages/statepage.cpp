@@ -5,7 +5,6 @@
 #include "component/designer/pages/dataexchange.h"
 #include "component/designer/pages/pagekit.h"
 #include "component/designer/pages/updown.h"
-#include "component/server/ui/prompt.h"
 #include "component/server/zephra.h"
 
 #include <QComboBox>
@@ -173,10 +172,7 @@ bool CDlgItemState::OnKillActive() {
 }
 
 void CDlgItemState::OnColor() {
-    const QColor chosen =
-        ComponentPrompt().ChooseColor(this, CColorButton::ToQColor(m_pColor->Color()));
-    if (chosen.isValid())
-        m_pColor->SetColor(CColorButton::FromQColor(chosen));
+    AskButtonColor(this, m_pColor);
 }
 
 void CDlgItemState::OnFont() {

@@ -3,7 +3,6 @@
 #include "component/designer/controls/colorbutton.h"
 #include "component/designer/pages/dataexchange.h"
 #include "component/designer/pages/pagekit.h"
-#include "component/server/ui/prompt.h"
 #include "component/server/zephra.h"
 
 #include <QComboBox>
@@ -232,8 +231,5 @@ bool CDlgMenuStyle::OnKillActive() {
 }
 
 void CDlgMenuStyle::OnColor() {
-    const QColor chosen =
-        ComponentPrompt().ChooseColor(this, CColorButton::ToQColor(m_pColor->Color()));
-    if (chosen.isValid())
-        m_pColor->SetColor(CColorButton::FromQColor(chosen));
+    AskButtonColor(this, m_pColor);
 }
