@@ -96,8 +96,9 @@ CSizeData& BuildData(int64_t itemCount) {
     data->m_markupLines = LinesOf(data->m_strMarkup);
     // Every path must have survived the resource rebuild, or the markup would be cheaper than
     // the tree says.
+    // The list starts with the class file and the menu script, then the applet's image and sound.
     if (config.GetResources().size() !=
-        3 + 3 * data->m_shape.m_nImages + 2 * data->m_shape.m_nSounds)
+        4 + 3 * data->m_shape.m_nImages + 2 * data->m_shape.m_nSounds)
         throw std::runtime_error("support files of the benchmark tree are missing");
 
     CWidgetConfig stored;
