@@ -129,12 +129,52 @@ std::string StoredItem(const CZephraItem& item) {
 
 // A stored file field as a local path in folder (which ends with a separator or is empty).
 // Only the file-name part counts, so a field cannot reach outside the folder.
-std::string StoredFileToPath(const std::string& field, const std::string& folder) {
+std::string StoredFileToPath(std::string_view field, const std::string& folder) {
+    if (field.empty())
+        return {};
     const std::string name = FileNamePart(field);
     if (name.empty() || name == "." || name == "..")
         return {};
-    return folder + name;
+    std::string path;
+    path.reserve(folder.size() + name.size());
+    path.append(folder).append(name);
+    return path;
 }
+
+// The fields of one value as views into it, cut as SplitFields cuts them, with a note of which
+// hold an escape: an item's fields become its texts with one copy each and no list of texts in
+// between.
+template <size_t N> class CFieldViews {
+public:
+    explicit CFieldViews(std::string_view value) {
+        size_t start = 0;
+        for (size_t n = 0; n < N && start < value.size(); ++n) {
+            size_t end = start;
+            bool escaped = false;
+            for (; end < value.size() && value[end] != kSeparator; ++end)
+                escaped = escaped || value[end] == '`';
+            m_fields[n] = value.substr(start, end - start);
+            m_escaped[n] = escaped;
+            start = end + 1;
+        }
+    }
+
+    // Field n with its escapes undone.
+    std::string Text(size_t n) const {
+        return m_escaped[n] ? UnescapeField(m_fields[n], kSeparator) : std::string(m_fields[n]);
+    }
+    // The same, without a new text when the field holds no escape.
+    std::string_view View(size_t n, std::string& scratch) const {
+        if (!m_escaped[n])
+            return m_fields[n];
+        scratch = UnescapeField(m_fields[n], kSeparator);
+        return scratch;
+    }
+
+private:
+    std::array<std::string_view, N> m_fields{};
+    std::array<bool, N> m_escaped{};
+};
 
 void ReadAppletStyle(CAppletParameters& applet, const CWidgetConfig& config,
                      const std::string& folder) {
@@ -172,8 +212,23 @@ template <size_t N> std::array<int32_t, N> NumberFields(std::string_view value) 
     std::array<int32_t, N> numbers{};
     size_t start = 0;
     for (size_t n = 0; n < N && start < value.size(); ++n) {
-        // One pass per field: the fields are a few bytes long, too short for library searches.
+        // Nearly every field is a plain number of a few digits: read it while looking for its
+        // end. Nine digits at most cannot leave the int32_t range, so nothing needs clamping.
         size_t end = start;
+        const bool negative = value[end] == '-';
+        if (negative)
+            ++end;
+        const size_t digits = end;
+        int32_t number = 0;
+        while (end < value.size() && end - digits < 9 && value[end] >= '0' && value[end] <= '9')
+            number = number * 10 + (value[end++] - '0');
+        if (end > digits && (end == value.size() || value[end] == kSeparator)) {
+            numbers[n] = negative ? -number : number;
+            start = end + 1;
+            continue;
+        }
+        // Anything else (spaces, a '+', escapes, long or empty fields) the general way.
+        end = start;
         bool escaped = false;
         for (; end < value.size() && value[end] != kSeparator; ++end)
             escaped = escaped || value[end] == '`';
@@ -314,22 +369,23 @@ bool ReadMenu(const CStoredIndex& index, int32_t m, int32_t itemCount, const std
     CZephraBody* const raw = menu.get();
     read.menus.push_back(std::move(menu));
     for (const std::string_view value : values) {
-        std::vector<std::string> s = SplitFields(value, 15, kSeparator);
-        auto item = std::make_unique<CZephraItem>(std::move(s[0]));
-        item->m_strDescription = std::move(s[1]);
-        item->m_strLink = std::move(s[2]);
-        item->m_strTarget = std::move(s[3]);
-        item->m_strImageNormal = StoredFileToPath(s[4], folder);
-        item->m_strImageOver = StoredFileToPath(s[5], folder);
-        item->m_strImageClick = StoredFileToPath(s[6], folder);
-        item->m_strAudioOver = StoredFileToPath(s[7], folder);
-        item->m_strAudioClick = StoredFileToPath(s[8], folder);
-        item->m_bVisible = AtoI(s[9]);
-        item->m_strImageNormalWeb = std::move(s[10]);
-        item->m_strImageOverWeb = std::move(s[11]);
-        item->m_strImageClickWeb = std::move(s[12]);
-        item->m_strAudioOverWeb = std::move(s[13]);
-        item->m_strAudioClickWeb = std::move(s[14]);
+        const CFieldViews<15> s(value);
+        std::string scratch;
+        auto item = std::make_unique<CZephraItem>(s.Text(0));
+        item->m_strDescription = s.Text(1);
+        item->m_strLink = s.Text(2);
+        item->m_strTarget = s.Text(3);
+        item->m_strImageNormal = StoredFileToPath(s.View(4, scratch), folder);
+        item->m_strImageOver = StoredFileToPath(s.View(5, scratch), folder);
+        item->m_strImageClick = StoredFileToPath(s.View(6, scratch), folder);
+        item->m_strAudioOver = StoredFileToPath(s.View(7, scratch), folder);
+        item->m_strAudioClick = StoredFileToPath(s.View(8, scratch), folder);
+        item->m_bVisible = AtoI(s.View(9, scratch));
+        item->m_strImageNormalWeb = s.Text(10);
+        item->m_strImageOverWeb = s.Text(11);
+        item->m_strImageClickWeb = s.Text(12);
+        item->m_strAudioOverWeb = s.Text(13);
+        item->m_strAudioClickWeb = s.Text(14);
         read.items.push_back(item.get());
         read.itemMenu.push_back(m);
         raw->m_items.push_back(std::move(item));

@@ -669,6 +669,45 @@ TEST(StoredParameters, NumbersHoldingEscapesReadAsTheirUnescapedText) {
     EXPECT_EQ(menu.m_styleNormal.clrText, 0);
 }
 
+TEST(StoredParameters, StyleNumbersReadAsAtoiReadsThem) {
+    // The style values are read without a text per field; each must still read as atoi reads
+    // it, clamped to 32 bits, and the field after it must start in the right place.
+    const struct {
+        std::string field;
+        int32_t expected;
+    } cases[] = {
+        {"0", 0},
+        {"-0", 0},
+        {"007", 7},
+        {"123456789", 123456789},
+        {"-123456789", -123456789},
+        {"2147483647", 2147483647},
+        {"2147483648", 2147483647},
+        {"99999999999", 2147483647},
+        {"-2147483648", INT32_MIN},
+        {"-99999999999", INT32_MIN},
+        {"", 0},
+        {"-", 0},
+        {"--3", 0},
+        {" 12", 12},
+        {"+12", 12},
+        {"12x", 12},
+        {"x12", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("field \"" + c.field + "\"");
+        CWidgetConfig config = HandMade({1}, "-0,");
+        config.SetParameter("MStyle-0", "0,0,0,0," + c.field + ",-15,80,20,5,0,Menu,1");
+        CAppletParameters read;
+        ASSERT_TRUE(ReadParameters(read, config, kBase));
+        ASSERT_EQ(read.m_menus.size(), 1u);
+        EXPECT_EQ(read.m_menus[0]->m_nX, c.expected);
+        EXPECT_EQ(read.m_menus[0]->m_nX, AtoI(c.field));
+        EXPECT_EQ(read.m_menus[0]->m_nY, -15);
+        EXPECT_EQ(read.m_menus[0]->m_nItemWidth, 80);
+    }
+}
+
 TEST(StoredParameters, ParentLinksBuildTheTreeAndBadOnesAreIgnored) {
     struct Case {
         const char* name;
