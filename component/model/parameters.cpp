@@ -44,6 +44,27 @@ private:
     bool m_bStarted = false;
 };
 
+// Calls f(n) for every n from first (0 or 1) to end - 1, in the order of their decimal texts
+// ("1", "10", "100", "11", "2", ...): a walk of the digit tree, constant time per number.
+template <typename F> void ForEachInTextOrder(uint64_t first, uint64_t end, F f) {
+    if (first >= end)
+        return;
+    if (first == 0)
+        f(0); // "0" has no longer numbers below it
+    const uint64_t last = end - 1;
+    uint64_t n = 1;
+    for (uint64_t done = 0; done < last; ++done) {
+        f(n);
+        if (n <= last / 10) {
+            n *= 10;
+            continue;
+        }
+        while (n % 10 == 9 || n + 1 > last)
+            n /= 10;
+        ++n;
+    }
+}
+
 std::string MenuParameterName(std::string_view prefix, int32_t menu) {
     return std::string(prefix) + std::to_string(menu);
 }
@@ -463,14 +484,51 @@ void WriteMenuParameters(CAppletParameters& applet, CWidgetConfig& config, CZeph
 
 void WriteParameters(CAppletParameters& applet, CWidgetConfig& config) {
     config.ClearParameters();
-    config.SetParameter("Version", std::string(kStoredVersion));
     config.SetParameter("ApStyle", StoredAppletStyle(applet));
 
+    // Numbers every menu as WriteMenuParameters does (pre-order, the first item's sub menu and
+    // everything below it before the second item's), without storing anything yet.
     applet.m_nMenuCounter = 0;
     applet.m_strItemCounts.clear();
     applet.m_flatItems.clear();
-    for (const auto& menu : applet.m_menus)
-        WriteMenuParameters(applet, config, menu.get(), applet.m_nMenuCounter);
+    std::vector<CZephraBody*> numbered; // menu number -> menu
+    std::vector<CZephraBody*> pending;
+    for (const auto& menu : applet.m_menus) {
+        pending.push_back(menu.get());
+        while (!pending.empty()) {
+            CZephraBody* current = pending.back();
+            pending.pop_back();
+            current->m_nNumber = applet.m_nMenuCounter++;
+            numbered.push_back(current);
+            AppendDecimal(applet.m_strItemCounts, static_cast<int64_t>(current->m_items.size()));
+            applet.m_strItemCounts.push_back(kSeparator);
+            for (const auto& item : current->m_items)
+                applet.m_flatItems.push_back(item.get());
+            for (auto it = current->m_items.rbegin(); it != current->m_items.rend(); ++it)
+                pending.push_back((*it)->m_pSubMenu.get());
+        }
+    }
+
+    // Then stores the parameters in the map's key order ("I<m>-<i>", "IStyle-<m>", "MStyle-<m>",
+    // numbers ordered as texts), so that each goes in at the end of the map instead of taking a
+    // descent through it.
+    const uint64_t menuCount = numbered.size();
+    ForEachInTextOrder(0, menuCount, [&](uint64_t m) {
+        const CZephraBody& menu = *numbered[m];
+        ForEachInTextOrder(1, menu.m_items.size() + 1, [&](uint64_t i) {
+            config.SetParameterInOrder(ItemParameterName(static_cast<int32_t>(m),
+                                                         static_cast<int64_t>(i)),
+                                       StoredItem(*menu.m_items[i - 1]));
+        });
+    });
+    ForEachInTextOrder(0, menuCount, [&](uint64_t m) {
+        config.SetParameterInOrder(MenuParameterName("IStyle-", static_cast<int32_t>(m)),
+                                   StoredItemStyles(*numbered[m]));
+    });
+    ForEachInTextOrder(0, menuCount, [&](uint64_t m) {
+        config.SetParameterInOrder(MenuParameterName("MStyle-", static_cast<int32_t>(m)),
+                                   StoredMenuStyle(*numbered[m]));
+    });
 
     std::string misc = std::to_string(applet.m_nMenuCounter);
     misc.push_back(kSeparator);
@@ -485,7 +543,8 @@ void WriteParameters(CAppletParameters& applet, CWidgetConfig& config) {
         misc.push_back(kSeparator);
     }
     applet.m_flatItems.clear();
-    config.SetParameter("Misc", misc);
+    config.SetParameterInOrder("Misc", std::move(misc));
+    config.SetParameterInOrder("Version", std::string(kStoredVersion));
 }
 
 bool ReadParameters(CAppletParameters& applet, const CWidgetConfig& config,

@@ -863,6 +863,47 @@ TEST(StoredParameters, GeneratedTreesReadBackEqual) {
     }
 }
 
+TEST(StoredParameters, WholeTreeStoresWhatTheMenuByMenuStepsStore) {
+    // WriteParameters stores the menus in the map's key order rather than menu by menu; with
+    // menu and item numbers of one, two and three digits it must store exactly what the steps
+    // do, and number the menus the same way.
+    const auto build = [](CAppletParameters& applet) {
+        CZephraBody* first = AppendTopLevel(applet);
+        for (int i = 0; i < 12; ++i) {
+            CZephraItem* item = Append(*first, "a" + std::to_string(i));
+            item->m_strLink = "l" + std::to_string(i);
+            if (i < 3) {
+                for (int k = 0; k < 11; ++k)
+                    Append(*Append(*item->m_pSubMenu, "b")->m_pSubMenu, "c")->m_strLink = "x";
+            }
+        }
+        CZephraBody* second = AppendTopLevel(applet);
+        second->m_nX = 200;
+        for (int i = 0; i < 105; ++i)
+            Append(*second, "d" + std::to_string(i));
+    };
+    CAppletParameters byStep;
+    build(byStep);
+    CWidgetConfig expected;
+    byStep.m_nMenuCounter = 0;
+    for (const auto& menu : byStep.m_menus)
+        WriteMenuParameters(byStep, expected, menu.get(), byStep.m_nMenuCounter);
+    ASSERT_GT(byStep.m_nMenuCounter, 100);
+
+    CAppletParameters whole;
+    build(whole);
+    CWidgetConfig config;
+    WriteParameters(whole, config);
+    CWidgetConfig::TextMap stored = config.GetParameters();
+    const std::string misc = stored["Misc"];
+    EXPECT_EQ(misc.substr(0, misc.find("-0,")),
+              std::to_string(byStep.m_nMenuCounter) + "," + byStep.m_strItemCounts);
+    for (const char* key : {"Misc", "Version", "ApStyle"})
+        EXPECT_EQ(stored.erase(key), 1u) << key;
+    EXPECT_EQ(stored, expected.GetParameters());
+    EXPECT_EQ(whole.m_menus[1]->m_nNumber, byStep.m_menus[1]->m_nNumber);
+}
+
 TEST(StoredParameters, TreesFromAnotherFolderReadBackInTheBaseFolder) {
     CAppletParameters written;
     BuildExample(written);
