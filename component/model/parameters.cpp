@@ -22,13 +22,20 @@ constexpr std::string_view kStoredVersion = "2.1";
 // Fields of one value, joined by single commas.
 class CFieldList {
 public:
+    // capacity: the length the value is expected to reach, so that it grows at most once.
+    explicit CFieldList(size_t capacity = 0) { m_strValue.reserve(capacity); }
+
     void Text(std::string_view text) {
         Next();
         AppendEscapedField(m_strValue, text);
     }
     void Number(int64_t value) {
         Next();
-        AppendDecimal(m_strValue, value);
+        // Most style values are single digits.
+        if (value >= 0 && value <= 9)
+            m_strValue.push_back(static_cast<char>('0' + value));
+        else
+            AppendDecimal(m_strValue, value);
     }
     void Empty() { Next(); }
     std::string Take() { return std::move(m_strValue); }
@@ -100,7 +107,7 @@ std::string StoredAppletStyle(const CAppletParameters& applet) {
 }
 
 std::string StoredMenuStyle(const CZephraBody& menu) {
-    CFieldList fields;
+    CFieldList fields(64 + menu.m_strName.size());
     for (int32_t value :
          {menu.m_clrBack, menu.m_nBackStyle, menu.m_nOrientation, menu.m_nCorner, menu.m_nX,
           menu.m_nY, menu.m_nItemWidth, menu.m_nItemHeight, menu.m_nItemGap, menu.m_nBorderWidth})
@@ -112,7 +119,7 @@ std::string StoredMenuStyle(const CZephraBody& menu) {
 
 // Three groups of fifteen fields (thirteen numbers, two empty), then a final comma.
 std::string StoredItemStyles(const CZephraBody& menu) {
-    CFieldList fields;
+    CFieldList fields(192);
     for (const ItemStateStyle* style :
          {&menu.m_styleNormal, &menu.m_styleOver, &menu.m_styleClick}) {
         for (int32_t value :
@@ -129,7 +136,8 @@ std::string StoredItemStyles(const CZephraBody& menu) {
 }
 
 std::string StoredItem(const CZephraItem& item) {
-    CFieldList fields;
+    CFieldList fields(item.m_strLabel.size() + item.m_strDescription.size() +
+                      item.m_strLink.size() + item.m_strTarget.size() + 64);
     fields.Text(item.m_strLabel);
     fields.Text(item.m_strDescription);
     fields.Text(item.m_strLink);
