@@ -117,6 +117,16 @@ std::string StoredMenuStyle(const CZephraBody& menu) {
     return fields.Take();
 }
 
+// Whether StoredMenuStyle gives the same text for both.
+bool SameStoredMenuStyle(const CZephraBody& a, const CZephraBody& b) {
+    return a.m_clrBack == b.m_clrBack && a.m_nBackStyle == b.m_nBackStyle &&
+           a.m_nOrientation == b.m_nOrientation && a.m_nCorner == b.m_nCorner && a.m_nX == b.m_nX &&
+           a.m_nY == b.m_nY && a.m_nItemWidth == b.m_nItemWidth &&
+           a.m_nItemHeight == b.m_nItemHeight && a.m_nItemGap == b.m_nItemGap &&
+           a.m_nBorderWidth == b.m_nBorderWidth && a.m_strName == b.m_strName &&
+           a.m_bVisible == b.m_bVisible;
+}
+
 // Three groups of fifteen fields (thirteen numbers, two empty), then a final comma.
 std::string StoredItemStyles(const CZephraBody& menu) {
     CFieldList fields(192);
@@ -529,13 +539,26 @@ void WriteParameters(CAppletParameters& applet, CWidgetConfig& config) {
                                        StoredItem(*menu.m_items[i - 1]));
         });
     });
+    // Most menus look like the one before them (sub menus start with their parent's style and
+    // empty ones keep the defaults): a style equal to the last one written is copied, not
+    // formatted again.
+    const CZephraBody* last = nullptr;
+    std::string value;
     ForEachInTextOrder(0, menuCount, [&](uint64_t m) {
-        config.SetParameterInOrder(MenuParameterName("IStyle-", static_cast<int32_t>(m)),
-                                   StoredItemStyles(*numbered[m]));
+        const CZephraBody& menu = *numbered[m];
+        if (last == nullptr || menu.m_styleNormal != last->m_styleNormal ||
+            menu.m_styleOver != last->m_styleOver || menu.m_styleClick != last->m_styleClick)
+            value = StoredItemStyles(menu);
+        last = &menu;
+        config.SetParameterInOrder(MenuParameterName("IStyle-", static_cast<int32_t>(m)), value);
     });
+    last = nullptr;
     ForEachInTextOrder(0, menuCount, [&](uint64_t m) {
-        config.SetParameterInOrder(MenuParameterName("MStyle-", static_cast<int32_t>(m)),
-                                   StoredMenuStyle(*numbered[m]));
+        const CZephraBody& menu = *numbered[m];
+        if (last == nullptr || !SameStoredMenuStyle(menu, *last))
+            value = StoredMenuStyle(menu);
+        last = &menu;
+        config.SetParameterInOrder(MenuParameterName("MStyle-", static_cast<int32_t>(m)), value);
     });
 
     std::string misc = std::to_string(applet.m_nMenuCounter);

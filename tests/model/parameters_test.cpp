@@ -864,14 +864,18 @@ TEST(StoredParameters, GeneratedTreesReadBackEqual) {
 }
 
 TEST(StoredParameters, WholeTreeStoresWhatTheMenuByMenuStepsStore) {
-    // WriteParameters stores the menus in the map's key order rather than menu by menu; with
-    // menu and item numbers of one, two and three digits it must store exactly what the steps
-    // do, and number the menus the same way.
+    // WriteParameters stores the menus in the map's key order rather than menu by menu, and
+    // reuses the text of a style equal to the one before; with menu and item numbers of one, two
+    // and three digits it must store exactly what the steps do, and number the menus the same
+    // way.
     const auto build = [](CAppletParameters& applet) {
         CZephraBody* first = AppendTopLevel(applet);
         for (int i = 0; i < 12; ++i) {
             CZephraItem* item = Append(*first, "a" + std::to_string(i));
             item->m_strLink = "l" + std::to_string(i);
+            // Menus that differ from their neighbours in one style value.
+            item->m_pSubMenu->m_styleOver.nFont = i % 4 == 1 ? 2 : 0;
+            item->m_pSubMenu->m_nItemGap = i % 5 == 2 ? 7 : 5;
             if (i < 3) {
                 for (int k = 0; k < 11; ++k)
                     Append(*Append(*item->m_pSubMenu, "b")->m_pSubMenu, "c")->m_strLink = "x";
