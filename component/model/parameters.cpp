@@ -376,9 +376,33 @@ private:
     std::vector<std::pair<uint64_t, std::string_view>> m_items; // item number, value
 };
 
+// The numbers of the last style value read: most menus store the same text as the one before
+// them, which then is compared instead of read again.
+template <size_t N> class CLastNumbers {
+public:
+    const std::array<int32_t, N>& Of(std::string_view value) {
+        if (!m_bSet || value != m_value) {
+            m_numbers = NumberFields<N>(value);
+            m_value = value;
+            m_bSet = true;
+        }
+        return m_numbers;
+    }
+
+private:
+    std::string_view m_value; // points into the parameter map, which outlives the read
+    std::array<int32_t, N> m_numbers{};
+    bool m_bSet = false;
+};
+
+struct CStyleCache {
+    CLastNumbers<12> menuStyle;
+    CLastNumbers<45> itemStyles;
+};
+
 // Reads menu m with itemCount items into read. False when one of its parameters is missing.
 bool ReadMenu(const CStoredIndex& index, int32_t m, int32_t itemCount, const std::string& folder,
-              CReadMenus& read, std::vector<std::string_view>& values) {
+              CReadMenus& read, std::vector<std::string_view>& values, CStyleCache& styles) {
     const std::string_view menuStyle = index.MenuStyle(static_cast<size_t>(m));
     if (menuStyle.empty())
         return false;
@@ -389,7 +413,7 @@ bool ReadMenu(const CStoredIndex& index, int32_t m, int32_t itemCount, const std
         return false;
 
     auto menu = std::make_unique<CZephraBody>();
-    const std::array<int32_t, 12> layoutValues = NumberFields<12>(menuStyle);
+    const std::array<int32_t, 12>& layoutValues = styles.menuStyle.Of(menuStyle);
     int32_t* const layout[] = {&menu->m_clrBack,     &menu->m_nBackStyle,  &menu->m_nOrientation,
                                &menu->m_nCorner,     &menu->m_nX,          &menu->m_nY,
                                &menu->m_nItemWidth,  &menu->m_nItemHeight, &menu->m_nItemGap,
@@ -399,7 +423,7 @@ bool ReadMenu(const CStoredIndex& index, int32_t m, int32_t itemCount, const std
     // Field 10, the stored name, is not taken: names follow from where the menu ends up.
     menu->m_bVisible = layoutValues[11];
 
-    const std::array<int32_t, 45> styleValues = NumberFields<45>(itemStyles);
+    const std::array<int32_t, 45>& styleValues = styles.itemStyles.Of(itemStyles);
     ReadItemStyle(styleValues, 0, menu->m_styleNormal);
     ReadItemStyle(styleValues, 15, menu->m_styleOver);
     ReadItemStyle(styleValues, 30, menu->m_styleClick);
@@ -599,9 +623,10 @@ bool ReadParameters(CAppletParameters& applet, const CWidgetConfig& config,
         std::min<size_t>(static_cast<size_t>(count), config.GetParameters().size() / 2));
     CReadMenus read;
     std::vector<std::string_view> values;
+    CStyleCache styles;
     for (int32_t m = 0; m < count; ++m) {
         if (!ReadMenu(index, m, AtoI(FieldAt(fields, static_cast<size_t>(m) + 1)), folder, read,
-                      values))
+                      values, styles))
             return false;
     }
 

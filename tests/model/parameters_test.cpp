@@ -906,6 +906,12 @@ TEST(StoredParameters, WholeTreeStoresWhatTheMenuByMenuStepsStore) {
         EXPECT_EQ(stored.erase(key), 1u) << key;
     EXPECT_EQ(stored, expected.GetParameters());
     EXPECT_EQ(whole.m_menus[1]->m_nNumber, byStep.m_menus[1]->m_nNumber);
+
+    // The reader, which reuses the numbers of a style text equal to the one before, gives the
+    // tree back.
+    CAppletParameters read;
+    ASSERT_TRUE(ReadParameters(read, config, kBase));
+    EXPECT_TRUE(SameApplet(read, whole));
 }
 
 TEST(StoredParameters, TreesFromAnotherFolderReadBackInTheBaseFolder) {
