@@ -226,8 +226,25 @@ std::string MarkupItemLine(const CZephraItem& item, const CMarkupForm& form) {
     return out;
 }
 
-bool WriteMenuHtml(CAppletParameters& applet, std::string& block, CZephraBody* menu, int32_t number,
-                   const CMarkupForm& form) {
+namespace {
+
+// The item styles of the last menu written and their text: a sub menu usually has the style of
+// the menu above it, and comparing the values costs far less than writing them out again.
+struct CLastItemStyle {
+    const CZephraBody* m_pMenu = nullptr;
+    std::string m_strText;
+
+    const std::string& Of(const CZephraBody& menu) {
+        if (m_pMenu == nullptr || menu.m_styleNormal != m_pMenu->m_styleNormal ||
+            menu.m_styleOver != m_pMenu->m_styleOver || menu.m_styleClick != m_pMenu->m_styleClick)
+            m_strText = MarkupItemStyle(menu);
+        m_pMenu = &menu;
+        return m_strText;
+    }
+};
+
+bool WriteMenuLines(CAppletParameters& applet, std::string& block, CZephraBody* menu,
+                    int32_t number, const CMarkupForm& form, CLastItemStyle& lastStyle) {
     if (!IsWritten(menu))
         return false;
     menu->m_nNumber = number;
@@ -236,7 +253,7 @@ bool WriteMenuHtml(CAppletParameters& applet, std::string& block, CZephraBody* m
 
     const std::string suffix = std::to_string(number);
     AppendParam(block, "MStyle-" + suffix, MarkupMenuStyle(*menu));
-    AppendParam(block, "IStyle-" + suffix, MarkupItemStyle(*menu));
+    AppendParam(block, "IStyle-" + suffix, lastStyle.Of(*menu));
     int32_t k = 0;
     std::string name = "I" + suffix + "-"; // one buffer for every item name of the menu
     const size_t nameStem = name.size();
@@ -253,9 +270,18 @@ bool WriteMenuHtml(CAppletParameters& applet, std::string& block, CZephraBody* m
 
     for (const auto& item : menu->m_items) {
         if (item->m_bVisible != 0)
-            WriteMenuHtml(applet, block, item->m_pSubMenu.get(), applet.m_nMenuCounter, form);
+            WriteMenuLines(applet, block, item->m_pSubMenu.get(), applet.m_nMenuCounter, form,
+                           lastStyle);
     }
     return true;
+}
+
+} // namespace
+
+bool WriteMenuHtml(CAppletParameters& applet, std::string& block, CZephraBody* menu, int32_t number,
+                   const CMarkupForm& form) {
+    CLastItemStyle lastStyle;
+    return WriteMenuLines(applet, block, menu, number, form, lastStyle);
 }
 
 std::string BuildHtmlBody(CAppletParameters& applet, CWidgetConfig& config, int16_t form) {
@@ -290,8 +316,9 @@ std::string BuildHtmlBody(CAppletParameters& applet, CWidgetConfig& config, int1
     applet.m_nMenuCounter = 0;
     applet.m_strItemCounts.clear();
     applet.m_flatItems.clear();
+    CLastItemStyle lastStyle;
     for (const auto& menu : applet.m_menus)
-        WriteMenuHtml(applet, block, menu.get(), applet.m_nMenuCounter, markupForm);
+        WriteMenuLines(applet, block, menu.get(), applet.m_nMenuCounter, markupForm, lastStyle);
 
     // Parent links only for menus this pass wrote: a menu that was not written holds -1.
     std::string misc;
