@@ -1,5 +1,6 @@
 #include "platform/com/bstr.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -184,6 +185,18 @@ std::string Utf8FromUtf16(std::u16string_view s) {
 }
 
 BSTR BstrFromUtf8(std::string_view utf8) {
+    // Text that is all ASCII (most markup) is widened straight into the string, without a
+    // second copy of it in between: for a block of many megabytes that copy is the peak.
+    const bool ascii = std::all_of(utf8.begin(), utf8.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii && utf8.size() <= UINT32_MAX) {
+        BSTR bstr = SysAllocStringLen(nullptr, static_cast<UINT>(utf8.size()));
+        if (bstr != nullptr) {
+            for (size_t i = 0; i < utf8.size(); ++i)
+                bstr[i] = static_cast<unsigned char>(utf8[i]);
+        }
+        return bstr;
+    }
     const std::u16string wide = Utf16FromUtf8(utf8);
     if (wide.size() > UINT32_MAX)
         return nullptr;
