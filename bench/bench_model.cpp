@@ -378,9 +378,9 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintTable(std::cout,
                         {
-                            {"BuildHtmlBody, web form", "Markup", "MarkupBaseline", 3},
-                            {"WriteParameters + Save", "WriteSave", "WriteSaveBaseline", 0},
-                            {"Load + ReadParameters", "LoadRead", "LoadReadBaseline", 5},
+                            {"BuildHtmlBody, web form", "Markup", "MarkupBaseline", 15},
+                            {"WriteParameters + Save", "WriteSave", "WriteSaveBaseline", 8},
+                            {"Load + ReadParameters", "LoadRead", "LoadReadBaseline", 8},
                             {"ArchiveItem + LoadArchivedItem, first item", "ArchiveRoundTrip",
                              "ArchiveBaseline", 0},
                             {"CopyFrom, whole applet", "CopyFrom", "CopyFromBaseline", 0},
