@@ -52,7 +52,8 @@ private:
 };
 
 // Calls f(n) for every n from first (0 or 1) to end - 1, in the order of their decimal texts
-// ("1", "10", "100", "11", "2", ...): a walk of the digit tree, constant time per number.
+// ("1", "10", "100", "11", "2", ...): a walk of the digit tree, amortized constant time per
+// number.
 template <typename F> void ForEachInTextOrder(uint64_t first, uint64_t end, F f) {
     if (first >= end)
         return;
