@@ -96,8 +96,9 @@ CSizeData& BuildData(int64_t itemCount) {
     data->m_markupLines = LinesOf(data->m_strMarkup);
     // Every path must have survived the resource rebuild, or the markup would be cheaper than
     // the tree says.
+    // The list starts with the class file and the menu script, then the applet's image and sound.
     if (config.GetResources().size() !=
-        3 + 3 * data->m_shape.m_nImages + 2 * data->m_shape.m_nSounds)
+        4 + 3 * data->m_shape.m_nImages + 2 * data->m_shape.m_nSounds)
         throw std::runtime_error("support files of the benchmark tree are missing");
 
     CWidgetConfig stored;
@@ -377,9 +378,9 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintTable(std::cout,
                         {
-                            {"BuildHtmlBody, web form", "Markup", "MarkupBaseline", 3},
-                            {"WriteParameters + Save", "WriteSave", "WriteSaveBaseline", 0},
-                            {"Load + ReadParameters", "LoadRead", "LoadReadBaseline", 5},
+                            {"BuildHtmlBody, web form", "Markup", "MarkupBaseline", 15},
+                            {"WriteParameters + Save", "WriteSave", "WriteSaveBaseline", 8},
+                            {"Load + ReadParameters", "LoadRead", "LoadReadBaseline", 8},
                             {"ArchiveItem + LoadArchivedItem, first item", "ArchiveRoundTrip",
                              "ArchiveBaseline", 0},
                             {"CopyFrom, whole applet", "CopyFrom", "CopyFromBaseline", 0},

@@ -22,6 +22,20 @@ constexpr CByteSet ByteSet(std::string_view bytes) {
 }
 constexpr CByteSet kFieldSpecial = ByteSet(",\r\n");
 constexpr CByteSet kHtmlSpecial = ByteSet("&\"<>");
+constexpr CByteSet kFieldHtmlSpecial = ByteSet(",\r\n&\"<>");
+
+std::string_view HtmlEntity(char c) {
+    switch (c) {
+    case '&':
+        return "&amp;";
+    case '"':
+        return "&quot;";
+    case '<':
+        return "&lt;";
+    default: // '>', the last byte of kHtmlSpecial
+        return "&gt;";
+    }
+}
 } // namespace
 
 // Both escapes copy the runs between the characters they replace in one piece: most texts have
@@ -149,23 +163,31 @@ void AppendHtmlAttribute(std::string& out, std::string_view text) {
     for (size_t i = 0; i < text.size(); ++i) {
         if (!kHtmlSpecial[static_cast<unsigned char>(text[i])])
             continue;
-        std::string_view entity;
-        switch (text[i]) {
-        case '&':
-            entity = "&amp;";
-            break;
-        case '"':
-            entity = "&quot;";
-            break;
-        case '<':
-            entity = "&lt;";
-            break;
-        default: // '>', the last byte of kHtmlSpecial
-            entity = "&gt;";
-            break;
-        }
         out.append(text.substr(start, i - start));
-        out.append(entity);
+        out.append(HtmlEntity(text[i]));
+        start = i + 1;
+    }
+    out.append(text.substr(start));
+}
+
+// The field escapes hold none of the characters the HTML escape replaces, so escaping for the
+// field and then for HTML is one replacement per character.
+void AppendEscapedFieldHtml(std::string& out, std::string_view text) {
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (!kFieldHtmlSpecial[static_cast<unsigned char>(c)])
+            continue;
+        out.append(text.substr(start, i - start));
+        if (c == ',') {
+            out.append(kCommaEscape);
+        } else if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+            out.append(kLineBreakEscape);
+        } else {
+            out.append(HtmlEntity(c));
+        }
         start = i + 1;
     }
     out.append(text.substr(start));

@@ -51,3 +51,6 @@ int32_t AtoI(std::string_view text);
 std::string EscapeHtmlAttribute(std::string_view text);
 // EscapeHtmlAttribute(text) appended to out, without a text of its own in between.
 void AppendHtmlAttribute(std::string& out, std::string_view text);
+// AppendHtmlAttribute(out, EscapeField(text)) in one pass: a field of a value that goes into an
+// HTML attribute, escaped for both at once.
+void AppendEscapedFieldHtml(std::string& out, std::string_view text);

@@ -174,13 +174,14 @@ std::string MarkupItemStyle(const CZephraBody& menu) {
 
 namespace {
 
-// MarkupItemLine appended to out.
-void AppendMarkupItemLine(std::string& out, const CZephraItem& item, const CMarkupForm& form) {
-    const std::string* const texts[] = {&item.m_strLabel, &item.m_strDescription};
-    for (const std::string* text : texts) {
-        AppendEscapedField(out, *text);
-        out.push_back(',');
-    }
+// The fields of one item line, each appended to out by put(out, field).
+template <typename Put>
+void PutMarkupItemFields(std::string& out, const CZephraItem& item, const CMarkupForm& form,
+                         Put put) {
+    put(out, item.m_strLabel);
+    out.push_back(',');
+    put(out, item.m_strDescription);
+    out.push_back(',');
     const std::pair<const std::string*, const std::string*> files[] = {
         {&item.m_strImageNormal, &item.m_strImageNormalWeb},
         {&item.m_strImageOver, &item.m_strImageOverWeb},
@@ -189,13 +190,32 @@ void AppendMarkupItemLine(std::string& out, const CZephraItem& item, const CMark
         {&item.m_strAudioClick, &item.m_strAudioClickWeb},
     };
     for (const auto& [path, web] : files) {
-        AppendEscapedField(out, form.Reference(*path, *web));
+        // Most items have no file in most of these fields.
+        if (!path->empty())
+            put(out, form.Reference(*path, *web));
         out.push_back(',');
     }
-    AppendEscapedField(out, item.m_strTarget.empty() ? std::string_view("_self")
-                                                     : std::string_view(item.m_strTarget));
+    put(out, item.m_strTarget.empty() ? std::string_view("_self")
+                                      : std::string_view(item.m_strTarget));
     out.push_back(',');
-    AppendEscapedField(out, item.m_strLink);
+    put(out, item.m_strLink);
+}
+
+// MarkupItemLine appended to out.
+void AppendMarkupItemLine(std::string& out, const CZephraItem& item, const CMarkupForm& form) {
+    PutMarkupItemFields(out, item, form, AppendEscapedField);
+}
+
+// AppendParam(block, name, MarkupItemLine(item, form)) without the line as a text of its own:
+// each field is escaped for the field and for the attribute in one pass.
+void AppendItemParam(std::string& block, std::string_view name, const CZephraItem& item,
+                     const CMarkupForm& form) {
+    block.append("\t<param name=\"");
+    AppendHtmlAttribute(block, name);
+    block.append("\" value=\"");
+    PutMarkupItemFields(block, item, form, AppendEscapedFieldHtml);
+    block.append("\">");
+    block.append(kLineEnd);
 }
 
 } // namespace
@@ -206,8 +226,25 @@ std::string MarkupItemLine(const CZephraItem& item, const CMarkupForm& form) {
     return out;
 }
 
-bool WriteMenuHtml(CAppletParameters& applet, std::string& block, CZephraBody* menu, int32_t number,
-                   const CMarkupForm& form) {
+namespace {
+
+// The item styles of the last menu written and their text: a sub menu usually has the style of
+// the menu above it, and comparing the values costs far less than writing them out again.
+struct CLastItemStyle {
+    const CZephraBody* m_pMenu = nullptr;
+    std::string m_strText;
+
+    const std::string& Of(const CZephraBody& menu) {
+        if (m_pMenu == nullptr || menu.m_styleNormal != m_pMenu->m_styleNormal ||
+            menu.m_styleOver != m_pMenu->m_styleOver || menu.m_styleClick != m_pMenu->m_styleClick)
+            m_strText = MarkupItemStyle(menu);
+        m_pMenu = &menu;
+        return m_strText;
+    }
+};
+
+bool WriteMenuLines(CAppletParameters& applet, std::string& block, CZephraBody* menu,
+                    int32_t number, const CMarkupForm& form, CLastItemStyle& lastStyle) {
     if (!IsWritten(menu))
         return false;
     menu->m_nNumber = number;
@@ -216,25 +253,35 @@ bool WriteMenuHtml(CAppletParameters& applet, std::string& block, CZephraBody* m
 
     const std::string suffix = std::to_string(number);
     AppendParam(block, "MStyle-" + suffix, MarkupMenuStyle(*menu));
-    AppendParam(block, "IStyle-" + suffix, MarkupItemStyle(*menu));
+    AppendParam(block, "IStyle-" + suffix, lastStyle.Of(*menu));
     int32_t k = 0;
-    std::string value; // one buffer for every item line of the menu
+    std::string name = "I" + suffix + "-"; // one buffer for every item name of the menu
+    const size_t nameStem = name.size();
     for (const auto& item : menu->m_items) {
         if (item->m_bVisible == 0)
             continue;
         applet.m_flatItems.push_back(item.get());
-        value.clear();
-        AppendMarkupItemLine(value, *item, form);
-        AppendParam(block, "I" + suffix + "-" + std::to_string(k), value);
+        name.resize(nameStem);
+        AppendNumber(name, k);
+        AppendItemParam(block, name, *item, form);
         ++k;
     }
     ++applet.m_nMenuCounter;
 
     for (const auto& item : menu->m_items) {
         if (item->m_bVisible != 0)
-            WriteMenuHtml(applet, block, item->m_pSubMenu.get(), applet.m_nMenuCounter, form);
+            WriteMenuLines(applet, block, item->m_pSubMenu.get(), applet.m_nMenuCounter, form,
+                           lastStyle);
     }
     return true;
+}
+
+} // namespace
+
+bool WriteMenuHtml(CAppletParameters& applet, std::string& block, CZephraBody* menu, int32_t number,
+                   const CMarkupForm& form) {
+    CLastItemStyle lastStyle;
+    return WriteMenuLines(applet, block, menu, number, form, lastStyle);
 }
 
 std::string BuildHtmlBody(CAppletParameters& applet, CWidgetConfig& config, int16_t form) {
@@ -269,8 +316,9 @@ std::string BuildHtmlBody(CAppletParameters& applet, CWidgetConfig& config, int1
     applet.m_nMenuCounter = 0;
     applet.m_strItemCounts.clear();
     applet.m_flatItems.clear();
+    CLastItemStyle lastStyle;
     for (const auto& menu : applet.m_menus)
-        WriteMenuHtml(applet, block, menu.get(), applet.m_nMenuCounter, markupForm);
+        WriteMenuLines(applet, block, menu.get(), applet.m_nMenuCounter, markupForm, lastStyle);
 
     // Parent links only for menus this pass wrote: a menu that was not written holds -1.
     std::string misc;

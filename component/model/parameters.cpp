@@ -22,13 +22,20 @@ constexpr std::string_view kStoredVersion = "2.1";
 // Fields of one value, joined by single commas.
 class CFieldList {
 public:
+    // capacity: the length the value is expected to reach, so that it grows at most once.
+    explicit CFieldList(size_t capacity = 0) { m_strValue.reserve(capacity); }
+
     void Text(std::string_view text) {
         Next();
         AppendEscapedField(m_strValue, text);
     }
     void Number(int64_t value) {
         Next();
-        AppendDecimal(m_strValue, value);
+        // Most style values are single digits.
+        if (value >= 0 && value <= 9)
+            m_strValue.push_back(static_cast<char>('0' + value));
+        else
+            AppendDecimal(m_strValue, value);
     }
     void Empty() { Next(); }
     std::string Take() { return std::move(m_strValue); }
@@ -43,6 +50,28 @@ private:
     std::string m_strValue;
     bool m_bStarted = false;
 };
+
+// Calls f(n) for every n from first (0 or 1) to end - 1, in the order of their decimal texts
+// ("1", "10", "100", "11", "2", ...): a walk of the digit tree, amortized constant time per
+// number.
+template <typename F> void ForEachInTextOrder(uint64_t first, uint64_t end, F f) {
+    if (first >= end)
+        return;
+    if (first == 0)
+        f(0); // "0" has no longer numbers below it
+    const uint64_t last = end - 1;
+    uint64_t n = 1;
+    for (uint64_t done = 0; done < last; ++done) {
+        f(n);
+        if (n <= last / 10) {
+            n *= 10;
+            continue;
+        }
+        while (n % 10 == 9 || n + 1 > last)
+            n /= 10;
+        ++n;
+    }
+}
 
 std::string MenuParameterName(std::string_view prefix, int32_t menu) {
     return std::string(prefix) + std::to_string(menu);
@@ -79,7 +108,7 @@ std::string StoredAppletStyle(const CAppletParameters& applet) {
 }
 
 std::string StoredMenuStyle(const CZephraBody& menu) {
-    CFieldList fields;
+    CFieldList fields(64 + menu.m_strName.size());
     for (int32_t value :
          {menu.m_clrBack, menu.m_nBackStyle, menu.m_nOrientation, menu.m_nCorner, menu.m_nX,
           menu.m_nY, menu.m_nItemWidth, menu.m_nItemHeight, menu.m_nItemGap, menu.m_nBorderWidth})
@@ -89,9 +118,19 @@ std::string StoredMenuStyle(const CZephraBody& menu) {
     return fields.Take();
 }
 
+// Whether StoredMenuStyle gives the same text for both.
+bool SameStoredMenuStyle(const CZephraBody& a, const CZephraBody& b) {
+    return a.m_clrBack == b.m_clrBack && a.m_nBackStyle == b.m_nBackStyle &&
+           a.m_nOrientation == b.m_nOrientation && a.m_nCorner == b.m_nCorner && a.m_nX == b.m_nX &&
+           a.m_nY == b.m_nY && a.m_nItemWidth == b.m_nItemWidth &&
+           a.m_nItemHeight == b.m_nItemHeight && a.m_nItemGap == b.m_nItemGap &&
+           a.m_nBorderWidth == b.m_nBorderWidth && a.m_strName == b.m_strName &&
+           a.m_bVisible == b.m_bVisible;
+}
+
 // Three groups of fifteen fields (thirteen numbers, two empty), then a final comma.
 std::string StoredItemStyles(const CZephraBody& menu) {
-    CFieldList fields;
+    CFieldList fields(192);
     for (const ItemStateStyle* style :
          {&menu.m_styleNormal, &menu.m_styleOver, &menu.m_styleClick}) {
         for (int32_t value :
@@ -108,7 +147,8 @@ std::string StoredItemStyles(const CZephraBody& menu) {
 }
 
 std::string StoredItem(const CZephraItem& item) {
-    CFieldList fields;
+    CFieldList fields(item.m_strLabel.size() + item.m_strDescription.size() +
+                      item.m_strLink.size() + item.m_strTarget.size() + 64);
     fields.Text(item.m_strLabel);
     fields.Text(item.m_strDescription);
     fields.Text(item.m_strLink);
@@ -129,12 +169,52 @@ std::string StoredItem(const CZephraItem& item) {
 
 // A stored file field as a local path in folder (which ends with a separator or is empty).
 // Only the file-name part counts, so a field cannot reach outside the folder.
-std::string StoredFileToPath(const std::string& field, const std::string& folder) {
+std::string StoredFileToPath(std::string_view field, const std::string& folder) {
+    if (field.empty())
+        return {};
     const std::string name = FileNamePart(field);
     if (name.empty() || name == "." || name == "..")
         return {};
-    return folder + name;
+    std::string path;
+    path.reserve(folder.size() + name.size());
+    path.append(folder).append(name);
+    return path;
 }
+
+// The fields of one value as views into it, cut as SplitFields cuts them, with a note of which
+// hold an escape: an item's fields become its texts with one copy each and no list of texts in
+// between.
+template <size_t N> class CFieldViews {
+public:
+    explicit CFieldViews(std::string_view value) {
+        size_t start = 0;
+        for (size_t n = 0; n < N && start < value.size(); ++n) {
+            size_t end = start;
+            bool escaped = false;
+            for (; end < value.size() && value[end] != kSeparator; ++end)
+                escaped = escaped || value[end] == '`';
+            m_fields[n] = value.substr(start, end - start);
+            m_escaped[n] = escaped;
+            start = end + 1;
+        }
+    }
+
+    // Field n with its escapes undone.
+    std::string Text(size_t n) const {
+        return m_escaped[n] ? UnescapeField(m_fields[n], kSeparator) : std::string(m_fields[n]);
+    }
+    // The same, without a new text when the field holds no escape.
+    std::string_view View(size_t n, std::string& scratch) const {
+        if (!m_escaped[n])
+            return m_fields[n];
+        scratch = UnescapeField(m_fields[n], kSeparator);
+        return scratch;
+    }
+
+private:
+    std::array<std::string_view, N> m_fields{};
+    std::array<bool, N> m_escaped{};
+};
 
 void ReadAppletStyle(CAppletParameters& applet, const CWidgetConfig& config,
                      const std::string& folder) {
@@ -172,8 +252,23 @@ template <size_t N> std::array<int32_t, N> NumberFields(std::string_view value) 
     std::array<int32_t, N> numbers{};
     size_t start = 0;
     for (size_t n = 0; n < N && start < value.size(); ++n) {
-        // One pass per field: the fields are a few bytes long, too short for library searches.
+        // Nearly every field is a plain number of a few digits: read it while looking for its
+        // end. Nine digits at most cannot leave the int32_t range, so nothing needs clamping.
         size_t end = start;
+        const bool negative = value[end] == '-';
+        if (negative)
+            ++end;
+        const size_t digits = end;
+        int32_t number = 0;
+        while (end < value.size() && end - digits < 9 && value[end] >= '0' && value[end] <= '9')
+            number = number * 10 + (value[end++] - '0');
+        if (end > digits && (end == value.size() || value[end] == kSeparator)) {
+            numbers[n] = negative ? -number : number;
+            start = end + 1;
+            continue;
+        }
+        // Anything else (spaces, a '+', escapes, long or empty fields) the general way.
+        end = start;
         bool escaped = false;
         for (; end < value.size() && value[end] != kSeparator; ++end)
             escaped = escaped || value[end] == '`';
@@ -282,9 +377,33 @@ private:
     std::vector<std::pair<uint64_t, std::string_view>> m_items; // item number, value
 };
 
+// The numbers of the last style value read: most menus store the same text as the one before
+// them, which then is compared instead of read again.
+template <size_t N> class CLastNumbers {
+public:
+    const std::array<int32_t, N>& Of(std::string_view value) {
+        if (!m_bSet || value != m_value) {
+            m_numbers = NumberFields<N>(value);
+            m_value = value;
+            m_bSet = true;
+        }
+        return m_numbers;
+    }
+
+private:
+    std::string_view m_value; // points into the parameter map, which outlives the read
+    std::array<int32_t, N> m_numbers{};
+    bool m_bSet = false;
+};
+
+struct CStyleCache {
+    CLastNumbers<12> menuStyle;
+    CLastNumbers<45> itemStyles;
+};
+
 // Reads menu m with itemCount items into read. False when one of its parameters is missing.
 bool ReadMenu(const CStoredIndex& index, int32_t m, int32_t itemCount, const std::string& folder,
-              CReadMenus& read, std::vector<std::string_view>& values) {
+              CReadMenus& read, std::vector<std::string_view>& values, CStyleCache& styles) {
     const std::string_view menuStyle = index.MenuStyle(static_cast<size_t>(m));
     if (menuStyle.empty())
         return false;
@@ -295,7 +414,7 @@ bool ReadMenu(const CStoredIndex& index, int32_t m, int32_t itemCount, const std
         return false;
 
     auto menu = std::make_unique<CZephraBody>();
-    const std::array<int32_t, 12> layoutValues = NumberFields<12>(menuStyle);
+    const std::array<int32_t, 12>& layoutValues = styles.menuStyle.Of(menuStyle);
     int32_t* const layout[] = {&menu->m_clrBack,     &menu->m_nBackStyle,  &menu->m_nOrientation,
                                &menu->m_nCorner,     &menu->m_nX,          &menu->m_nY,
                                &menu->m_nItemWidth,  &menu->m_nItemHeight, &menu->m_nItemGap,
@@ -305,7 +424,7 @@ bool ReadMenu(const CStoredIndex& index, int32_t m, int32_t itemCount, const std
     // Field 10, the stored name, is not taken: names follow from where the menu ends up.
     menu->m_bVisible = layoutValues[11];
 
-    const std::array<int32_t, 45> styleValues = NumberFields<45>(itemStyles);
+    const std::array<int32_t, 45>& styleValues = styles.itemStyles.Of(itemStyles);
     ReadItemStyle(styleValues, 0, menu->m_styleNormal);
     ReadItemStyle(styleValues, 15, menu->m_styleOver);
     ReadItemStyle(styleValues, 30, menu->m_styleClick);
@@ -314,22 +433,23 @@ bool ReadMenu(const CStoredIndex& index, int32_t m, int32_t itemCount, const std
     CZephraBody* const raw = menu.get();
     read.menus.push_back(std::move(menu));
     for (const std::string_view value : values) {
-        std::vector<std::string> s = SplitFields(value, 15, kSeparator);
-        auto item = std::make_unique<CZephraItem>(std::move(s[0]));
-        item->m_strDescription = std::move(s[1]);
-        item->m_strLink = std::move(s[2]);
-        item->m_strTarget = std::move(s[3]);
-        item->m_strImageNormal = StoredFileToPath(s[4], folder);
-        item->m_strImageOver = StoredFileToPath(s[5], folder);
-        item->m_strImageClick = StoredFileToPath(s[6], folder);
-        item->m_strAudioOver = StoredFileToPath(s[7], folder);
-        item->m_strAudioClick = StoredFileToPath(s[8], folder);
-        item->m_bVisible = AtoI(s[9]);
-        item->m_strImageNormalWeb = std::move(s[10]);
-        item->m_strImageOverWeb = std::move(s[11]);
-        item->m_strImageClickWeb = std::move(s[12]);
-        item->m_strAudioOverWeb = std::move(s[13]);
-        item->m_strAudioClickWeb = std::move(s[14]);
+        const CFieldViews<15> s(value);
+        std::string scratch;
+        auto item = std::make_unique<CZephraItem>(s.Text(0));
+        item->m_strDescription = s.Text(1);
+        item->m_strLink = s.Text(2);
+        item->m_strTarget = s.Text(3);
+        item->m_strImageNormal = StoredFileToPath(s.View(4, scratch), folder);
+        item->m_strImageOver = StoredFileToPath(s.View(5, scratch), folder);
+        item->m_strImageClick = StoredFileToPath(s.View(6, scratch), folder);
+        item->m_strAudioOver = StoredFileToPath(s.View(7, scratch), folder);
+        item->m_strAudioClick = StoredFileToPath(s.View(8, scratch), folder);
+        item->m_bVisible = AtoI(s.View(9, scratch));
+        item->m_strImageNormalWeb = s.Text(10);
+        item->m_strImageOverWeb = s.Text(11);
+        item->m_strImageClickWeb = s.Text(12);
+        item->m_strAudioOverWeb = s.Text(13);
+        item->m_strAudioClickWeb = s.Text(14);
         read.items.push_back(item.get());
         read.itemMenu.push_back(m);
         raw->m_items.push_back(std::move(item));
@@ -407,14 +527,64 @@ void WriteMenuParameters(CAppletParameters& applet, CWidgetConfig& config, CZeph
 
 void WriteParameters(CAppletParameters& applet, CWidgetConfig& config) {
     config.ClearParameters();
-    config.SetParameter("Version", std::string(kStoredVersion));
     config.SetParameter("ApStyle", StoredAppletStyle(applet));
 
+    // Numbers every menu as WriteMenuParameters does (pre-order, the first item's sub menu and
+    // everything below it before the second item's), without storing anything yet.
     applet.m_nMenuCounter = 0;
     applet.m_strItemCounts.clear();
     applet.m_flatItems.clear();
-    for (const auto& menu : applet.m_menus)
-        WriteMenuParameters(applet, config, menu.get(), applet.m_nMenuCounter);
+    std::vector<CZephraBody*> numbered; // menu number -> menu
+    std::vector<CZephraBody*> pending;
+    for (const auto& menu : applet.m_menus) {
+        pending.push_back(menu.get());
+        while (!pending.empty()) {
+            CZephraBody* current = pending.back();
+            pending.pop_back();
+            current->m_nNumber = applet.m_nMenuCounter++;
+            numbered.push_back(current);
+            AppendDecimal(applet.m_strItemCounts, static_cast<int64_t>(current->m_items.size()));
+            applet.m_strItemCounts.push_back(kSeparator);
+            for (const auto& item : current->m_items)
+                applet.m_flatItems.push_back(item.get());
+            for (auto it = current->m_items.rbegin(); it != current->m_items.rend(); ++it)
+                pending.push_back((*it)->m_pSubMenu.get());
+        }
+    }
+
+    // Then stores the parameters in the map's key order ("I<m>-<i>", "IStyle-<m>", "MStyle-<m>",
+    // numbers ordered as texts), so that each goes in at the end of the map instead of taking a
+    // descent through it.
+    const uint64_t menuCount = numbered.size();
+    ForEachInTextOrder(0, menuCount, [&](uint64_t m) {
+        const CZephraBody& menu = *numbered[m];
+        ForEachInTextOrder(1, menu.m_items.size() + 1, [&](uint64_t i) {
+            config.SetParameterInOrder(ItemParameterName(static_cast<int32_t>(m),
+                                                         static_cast<int64_t>(i)),
+                                       StoredItem(*menu.m_items[i - 1]));
+        });
+    });
+    // Most menus look like the one before them (sub menus start with their parent's style and
+    // empty ones keep the defaults): a style equal to the last one written is copied, not
+    // formatted again.
+    const CZephraBody* last = nullptr;
+    std::string value;
+    ForEachInTextOrder(0, menuCount, [&](uint64_t m) {
+        const CZephraBody& menu = *numbered[m];
+        if (last == nullptr || menu.m_styleNormal != last->m_styleNormal ||
+            menu.m_styleOver != last->m_styleOver || menu.m_styleClick != last->m_styleClick)
+            value = StoredItemStyles(menu);
+        last = &menu;
+        config.SetParameterInOrder(MenuParameterName("IStyle-", static_cast<int32_t>(m)), value);
+    });
+    last = nullptr;
+    ForEachInTextOrder(0, menuCount, [&](uint64_t m) {
+        const CZephraBody& menu = *numbered[m];
+        if (last == nullptr || !SameStoredMenuStyle(menu, *last))
+            value = StoredMenuStyle(menu);
+        last = &menu;
+        config.SetParameterInOrder(MenuParameterName("MStyle-", static_cast<int32_t>(m)), value);
+    });
 
     std::string misc = std::to_string(applet.m_nMenuCounter);
     misc.push_back(kSeparator);
@@ -429,7 +599,8 @@ void WriteParameters(CAppletParameters& applet, CWidgetConfig& config) {
         misc.push_back(kSeparator);
     }
     applet.m_flatItems.clear();
-    config.SetParameter("Misc", misc);
+    config.SetParameterInOrder("Misc", std::move(misc));
+    config.SetParameterInOrder("Version", std::string(kStoredVersion));
 }
 
 bool ReadParameters(CAppletParameters& applet, const CWidgetConfig& config,
@@ -453,9 +624,10 @@ bool ReadParameters(CAppletParameters& applet, const CWidgetConfig& config,
         std::min<size_t>(static_cast<size_t>(count), config.GetParameters().size() / 2));
     CReadMenus read;
     std::vector<std::string_view> values;
+    CStyleCache styles;
     for (int32_t m = 0; m < count; ++m) {
         if (!ReadMenu(index, m, AtoI(FieldAt(fields, static_cast<size_t>(m) + 1)), folder, read,
-                      values))
+                      values, styles))
             return false;
     }
 

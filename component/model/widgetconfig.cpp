@@ -368,6 +368,15 @@ bool CWidgetConfig::SetParameter(const std::string& key, const std::string& valu
     }
 }
 
+bool CWidgetConfig::SetParameterInOrder(std::string key, std::string value) {
+    try {
+        m_mapParameters.insert_or_assign(m_mapParameters.end(), std::move(key), std::move(value));
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
 void CWidgetConfig::ClearParameters() {
     m_mapParameters.clear();
 }

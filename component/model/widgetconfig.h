@@ -110,6 +110,10 @@ public:
     // Inserts or replaces a parameter. Returns false, with nothing changed, only when memory
     // runs out.
     bool SetParameter(const std::string& key, const std::string& value);
+    // SetParameter for a writer that goes through its keys in ascending order: the texts are
+    // moved in, and a key that sorts after every key held takes constant time (any other key
+    // still goes where it belongs, at the usual cost).
+    bool SetParameterInOrder(std::string key, std::string value);
     void ClearParameters();
     const TextMap& GetParameters() const { return m_mapParameters; }
 

@@ -1,5 +1,6 @@
 #include "platform/com/bstr.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -81,8 +82,16 @@ std::u16string Utf16FromUtf8(std::string_view s) {
     while (i < n) {
         const auto b0 = static_cast<unsigned char>(s[i]);
         if (b0 < 0x80) {
-            out.push_back(b0);
-            ++i;
+            // Runs of ASCII, most of any markup, are widened in one loop without a push per
+            // character.
+            size_t end = i + 1;
+            while (end < n && static_cast<unsigned char>(s[end]) < 0x80)
+                ++end;
+            const size_t at = out.size();
+            out.resize(at + (end - i));
+            for (size_t k = i; k < end; ++k)
+                out[at + (k - i)] = static_cast<unsigned char>(s[k]);
+            i = end;
             continue;
         }
         // Expected continuation count and the allowed range of the second byte, which rules
@@ -152,7 +161,17 @@ std::string Utf8FromUtf16(std::u16string_view s) {
     out.reserve(s.size());
     for (size_t i = 0; i < s.size(); ++i) {
         const char16_t u = s[i];
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 &&
+        if (u < 0x80) {
+            // A run of ASCII narrowed in one loop.
+            size_t end = i + 1;
+            while (end < s.size() && s[end] < 0x80)
+                ++end;
+            const size_t at = out.size();
+            out.resize(at + (end - i));
+            for (size_t k = i; k < end; ++k)
+                out[at + (k - i)] = static_cast<char>(s[k]);
+            i = end - 1;
+        } else if (u >= 0xD800 && u <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 &&
             s[i + 1] <= 0xDFFF) {
             AppendUtf8(out, 0x10000 + ((char32_t{u} - 0xD800) << 10) + (s[i + 1] - 0xDC00));
             ++i;
@@ -166,6 +185,18 @@ std::string Utf8FromUtf16(std::u16string_view s) {
 }
 
 BSTR BstrFromUtf8(std::string_view utf8) {
+    // Text that is all ASCII (most markup) is widened straight into the string, without a
+    // second copy of it in between: for a block of many megabytes that copy is the peak.
+    const bool ascii = std::all_of(utf8.begin(), utf8.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii && utf8.size() <= UINT32_MAX) {
+        BSTR bstr = SysAllocStringLen(nullptr, static_cast<UINT>(utf8.size()));
+        if (bstr != nullptr) {
+            for (size_t i = 0; i < utf8.size(); ++i)
+                bstr[i] = static_cast<unsigned char>(utf8[i]);
+        }
+        return bstr;
+    }
     const std::u16string wide = Utf16FromUtf8(utf8);
     if (wide.size() > UINT32_MAX)
         return nullptr;

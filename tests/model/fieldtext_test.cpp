@@ -106,6 +106,7 @@ TEST(FieldText, AppendingEscapesKeepsWhatWasThereAndCopiesTheRunsBetween) {
          std::string("x\0y\xC3\xA9,", 6)},
         {"label, \"quoted\" & more\r\nline", "label~@^` \"quoted\" & more|_#`line",
          "label, &quot;quoted&quot; &amp; more\r\nline"},
+        {"&,\r<\n\r\n>", "&~@^`|_#`<|_#`|_#`>", "&amp;,\r&lt;\n\r\n&gt;"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -117,6 +118,10 @@ TEST(FieldText, AppendingEscapesKeepsWhatWasThereAndCopiesTheRunsBetween) {
         AppendHtmlAttribute(out, c.text);
         EXPECT_EQ(out, "kept&" + c.html);
         EXPECT_EQ(EscapeHtmlAttribute(c.text), c.html);
+        // Both escapes at once, as the markup writer puts item fields into attributes.
+        out = "kept&";
+        AppendEscapedFieldHtml(out, c.text);
+        EXPECT_EQ(out, "kept&" + EscapeHtmlAttribute(c.field));
     }
 }
 

@@ -176,6 +176,32 @@ TEST(Markup, NumbersShownMenusInPreOrderAndSkipsHiddenOnes) {
     EXPECT_EQ(a1->m_pSubMenu->m_nNumber, -1);
 }
 
+TEST(Markup, EachMenuGetsItsOwnItemStyles) {
+    // Menus in writing order whose item styles differ in one value of one state, or equal the
+    // menu before: every IStyle line is that menu's own.
+    CAppletParameters applet;
+    CZephraBody* a = AppendTopLevel(applet);
+    CZephraBody* b = Append(*a, "a0")->m_pSubMenu.get();
+    b->m_styleClick.nFont = 2;
+    CZephraBody* c = Append(*b, "b0")->m_pSubMenu.get();
+    Append(*c, "c0");
+    CZephraBody* d = Append(*a, "a1")->m_pSubMenu.get();
+    d->m_styleClick.nFont = 2;
+    Append(*d, "d0");
+    CZephraBody* e = AppendTopLevel(applet);
+    e->m_styleOver.clrText = 5;
+    Append(*e, "e0");
+
+    const std::string block = Body(applet, kMarkupWeb);
+    const CZephraBody* const order[] = {a, b, c, d, e};
+    for (size_t n = 0; n < std::size(order); ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(ParamValue(block, "IStyle-" + std::to_string(n)), MarkupItemStyle(*order[n]));
+    }
+    EXPECT_NE(MarkupItemStyle(*a), MarkupItemStyle(*b));
+    EXPECT_NE(MarkupItemStyle(*d), MarkupItemStyle(*e));
+}
+
 TEST(Markup, HiddenSubMenuGetsNoParentLinkEvenWithAStaleNumber) {
     // Only a hand-made file can hide a sub menu itself; its item is shown.
     CAppletParameters applet;

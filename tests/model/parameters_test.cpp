@@ -669,6 +669,45 @@ TEST(StoredParameters, NumbersHoldingEscapesReadAsTheirUnescapedText) {
     EXPECT_EQ(menu.m_styleNormal.clrText, 0);
 }
 
+TEST(StoredParameters, StyleNumbersReadAsAtoiReadsThem) {
+    // The style values are read without a text per field; each must still read as atoi reads
+    // it, clamped to 32 bits, and the field after it must start in the right place.
+    const struct {
+        std::string field;
+        int32_t expected;
+    } cases[] = {
+        {"0", 0},
+        {"-0", 0},
+        {"007", 7},
+        {"123456789", 123456789},
+        {"-123456789", -123456789},
+        {"2147483647", 2147483647},
+        {"2147483648", 2147483647},
+        {"99999999999", 2147483647},
+        {"-2147483648", INT32_MIN},
+        {"-99999999999", INT32_MIN},
+        {"", 0},
+        {"-", 0},
+        {"--3", 0},
+        {" 12", 12},
+        {"+12", 12},
+        {"12x", 12},
+        {"x12", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("field \"" + c.field + "\"");
+        CWidgetConfig config = HandMade({1}, "-0,");
+        config.SetParameter("MStyle-0", "0,0,0,0," + c.field + ",-15,80,20,5,0,Menu,1");
+        CAppletParameters read;
+        ASSERT_TRUE(ReadParameters(read, config, kBase));
+        ASSERT_EQ(read.m_menus.size(), 1u);
+        EXPECT_EQ(read.m_menus[0]->m_nX, c.expected);
+        EXPECT_EQ(read.m_menus[0]->m_nX, AtoI(c.field));
+        EXPECT_EQ(read.m_menus[0]->m_nY, -15);
+        EXPECT_EQ(read.m_menus[0]->m_nItemWidth, 80);
+    }
+}
+
 TEST(StoredParameters, ParentLinksBuildTheTreeAndBadOnesAreIgnored) {
     struct Case {
         const char* name;
@@ -822,6 +861,57 @@ TEST(StoredParameters, GeneratedTreesReadBackEqual) {
         WriteParameters(expected, fromExpected);
         EXPECT_EQ(again.GetParameters(), fromExpected.GetParameters()) << "seed " << seed;
     }
+}
+
+TEST(StoredParameters, WholeTreeStoresWhatTheMenuByMenuStepsStore) {
+    // WriteParameters stores the menus in the map's key order rather than menu by menu, and
+    // reuses the text of a style equal to the one before; with menu and item numbers of one, two
+    // and three digits it must store exactly what the steps do, and number the menus the same
+    // way.
+    const auto build = [](CAppletParameters& applet) {
+        CZephraBody* first = AppendTopLevel(applet);
+        for (int i = 0; i < 12; ++i) {
+            CZephraItem* item = Append(*first, "a" + std::to_string(i));
+            item->m_strLink = "l" + std::to_string(i);
+            // Menus that differ from their neighbours in one style value.
+            item->m_pSubMenu->m_styleOver.nFont = i % 4 == 1 ? 2 : 0;
+            item->m_pSubMenu->m_nItemGap = i % 5 == 2 ? 7 : 5;
+            if (i < 3) {
+                for (int k = 0; k < 11; ++k)
+                    Append(*Append(*item->m_pSubMenu, "b")->m_pSubMenu, "c")->m_strLink = "x";
+            }
+        }
+        CZephraBody* second = AppendTopLevel(applet);
+        second->m_nX = 200;
+        for (int i = 0; i < 105; ++i)
+            Append(*second, "d" + std::to_string(i));
+    };
+    CAppletParameters byStep;
+    build(byStep);
+    CWidgetConfig expected;
+    byStep.m_nMenuCounter = 0;
+    for (const auto& menu : byStep.m_menus)
+        WriteMenuParameters(byStep, expected, menu.get(), byStep.m_nMenuCounter);
+    ASSERT_GT(byStep.m_nMenuCounter, 100);
+
+    CAppletParameters whole;
+    build(whole);
+    CWidgetConfig config;
+    WriteParameters(whole, config);
+    CWidgetConfig::TextMap stored = config.GetParameters();
+    const std::string misc = stored["Misc"];
+    EXPECT_EQ(misc.substr(0, misc.find("-0,")),
+              std::to_string(byStep.m_nMenuCounter) + "," + byStep.m_strItemCounts);
+    for (const char* key : {"Misc", "Version", "ApStyle"})
+        EXPECT_EQ(stored.erase(key), 1u) << key;
+    EXPECT_EQ(stored, expected.GetParameters());
+    EXPECT_EQ(whole.m_menus[1]->m_nNumber, byStep.m_menus[1]->m_nNumber);
+
+    // The reader, which reuses the numbers of a style text equal to the one before, gives the
+    // tree back.
+    CAppletParameters read;
+    ASSERT_TRUE(ReadParameters(read, config, kBase));
+    EXPECT_TRUE(SameApplet(read, whole));
 }
 
 TEST(StoredParameters, TreesFromAnotherFolderReadBackInTheBaseFolder) {
