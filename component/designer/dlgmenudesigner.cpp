@@ -159,7 +159,7 @@ void CDlgMenuDesigner::BuildControls() {
     m_pTree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
 
     // The commands: context menu entries (objectName = command id) and their tool buttons.
-    struct CCommandSpec {
+    struct CCommandEntry {
         ECommand command;
         int id;
         const char* text;
@@ -168,7 +168,7 @@ void CDlgMenuDesigner::BuildControls() {
         QKeySequence keys;
         void (CDlgMenuDesigner::*handler)();
     };
-    const CCommandSpec specs[] = {
+    const CCommandEntry entries[] = {
         {kCut, ID_EDIT_CUT, "&Cut", IDC_BUTTON_CUT, IDI_TOOL_CUT, QKeySequence::Cut,
          &CDlgMenuDesigner::OnCut},
         {kCopy, ID_EDIT_COPY, "C&opy", IDC_BUTTON_COPY, IDI_TOOL_COPY, QKeySequence::Copy,
@@ -193,37 +193,37 @@ void CDlgMenuDesigner::BuildControls() {
     auto* toolRow = new QHBoxLayout;
     toolRow->setContentsMargins(0, 0, 0, 0);
     toolRow->setSpacing(0);
-    for (const CCommandSpec& spec : specs) {
-        auto* action = new QAction(QString::fromLatin1(spec.text), this);
-        action->setObjectName(CommandName(spec.id));
-        if (!spec.keys.isEmpty()) {
+    for (const CCommandEntry& entry : entries) {
+        auto* action = new QAction(QString::fromLatin1(entry.text), this);
+        action->setObjectName(CommandName(entry.id));
+        if (!entry.keys.isEmpty()) {
             // Keys act while the tree has the focus; the pages keep theirs for their fields.
-            action->setShortcut(spec.keys);
+            action->setShortcut(entry.keys);
             action->setShortcutContext(Qt::WidgetShortcut);
             m_pTree->addAction(action);
         }
-        if (spec.command == kVisible)
+        if (entry.command == kVisible)
             action->setCheckable(true);
-        const auto handler = spec.handler;
+        const auto handler = entry.handler;
         connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
-        m_actions[spec.command] = action;
+        m_actions[entry.command] = action;
         m_pContextMenu->addAction(action);
-        if (spec.command == kPaste || spec.command == kVisible)
+        if (entry.command == kPaste || entry.command == kVisible)
             m_pContextMenu->addSeparator();
 
-        if (spec.button == 0)
+        if (entry.button == 0)
             continue;
         auto* button = new CFlatIconButton(this);
-        button->setObjectName(CommandName(spec.button));
-        button->SetIcon(DesignerIcon(spec.icon), QIcon(), 16, 16);
+        button->setObjectName(CommandName(entry.button));
+        button->SetIcon(DesignerIcon(entry.icon), QIcon(), 16, 16);
         button->setFixedSize(24, 24);
         // Tabbing through the row must show where the focus is.
         button->SetFlatFocus(true);
         button->setToolTip(action->text().remove(QLatin1Char('&')));
         connect(button, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
-        m_buttons[spec.command] = button;
+        m_buttons[entry.command] = button;
         // The groups of the row: clipboard, insert and delete, moves.
-        if (spec.command == kInsert || spec.command == kMoveUp)
+        if (entry.command == kInsert || entry.command == kMoveUp)
             toolRow->addSpacing(3);
         toolRow->addWidget(button);
     }
