@@ -574,7 +574,7 @@ TEST_F(ZephraTool, ASaveThatCannotBeCompletedSaysSoAndLosesNothing) {
 }
 
 TEST_F(ZephraTool, MenusThatCannotBeReadAreNeverSavedOverAsEmpty) {
-    InstallComponent(Path("component"));
+    RegisterWithTemplates(Path("component"));
     const std::string sample = CopySample(Path("widget"));
     const std::string text = ReadFile(sample);
     const size_t item = text.find("I0-2 = ");
@@ -593,6 +593,18 @@ TEST_F(ZephraTool, MenusThatCannotBeReadAreNeverSavedOverAsEmpty) {
     EXPECT_EQ(run.exit, 1);
     ExpectOneLine(run, {sample, "its menus could not be read", Path("site/Menu.wgt")});
     EXPECT_EQ(ReadFile(Path("site/Menu.wgt")), "the earlier widget");
+
+    // A new widget from a damaged template is refused rather than written without menus.
+    const std::string ocean = Path("component/Ocean_PlaquetServer.Zephra.wgt");
+    const std::string oceanText = ReadFile(ocean);
+    const size_t oceanItem = oceanText.find("I0-1 = ");
+    ASSERT_NE(oceanItem, std::string::npos);
+    WriteFile(ocean, oceanText.substr(0, oceanItem) +
+                         oceanText.substr(oceanText.find('\n', oceanItem) + 1));
+    run = Run({"new", Path("site/Sea.wgt"), "--template", "Ocean"});
+    EXPECT_EQ(run.exit, 1);
+    ExpectOneLine(run, {ocean, "its menus could not be read", Path("site/Sea.wgt")});
+    EXPECT_FALSE(fs::exists(Path("site/Sea.wgt")));
 }
 
 TEST_F(ZephraTool, ListedFieldsEscapeTabsLineBreaksAndBackslashes) {

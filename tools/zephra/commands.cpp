@@ -402,6 +402,9 @@ int RunNew(const CArguments& args) {
             context.m_strSubject = templatePath;
             if (!widget->ReadConfigFile(templatePath))
                 Fail(OpenErrorMessage(templatePath) + " (" + ReadFailureCause(templatePath) + ")");
+            // A damaged template would give an empty widget under the new name.
+            if (widget->GetMenuReadError())
+                Fail(templatePath + ": " + kMenusUnread + "; " + out + " was not written");
         }
         context.m_strSubject = out;
         widget->SetTitle(title);
