@@ -57,18 +57,7 @@ QString LabelText(const std::string& label) {
 
 // How many menu levels with items lie below item: 0 when its sub menu is empty.
 int ItemHeight(const CZephraItem& item) {
-    int height = 0;
-    std::vector<std::pair<const CZephraBody*, int>> pending{{item.m_pSubMenu.get(), 1}};
-    while (!pending.empty()) {
-        const auto [menu, level] = pending.back();
-        pending.pop_back();
-        if (menu->m_items.empty())
-            continue;
-        height = std::max(height, level);
-        for (const auto& child : menu->m_items)
-            pending.emplace_back(child->m_pSubMenu.get(), level + 1);
-    }
-    return height;
+    return MenuTreeHeight(*item.m_pSubMenu);
 }
 
 QString CommandName(int id) {

@@ -701,6 +701,21 @@ bool SameItemTree(const CZephraItem& a, const CZephraItem& b) {
     return SameItemFields(a, b) && SameMenuTree(*a.m_pSubMenu, *b.m_pSubMenu);
 }
 
+int MenuTreeHeight(const CZephraBody& menu) {
+    int height = 0;
+    std::vector<std::pair<const CZephraBody*, int>> pending{{&menu, 1}};
+    while (!pending.empty()) {
+        const auto [body, level] = pending.back();
+        pending.pop_back();
+        if (body->m_items.empty())
+            continue;
+        height = std::max(height, level);
+        for (const auto& child : body->m_items)
+            pending.emplace_back(child->m_pSubMenu.get(), level + 1);
+    }
+    return height;
+}
+
 std::vector<uint8_t> ArchiveItem(const CZephraItem& item) {
     // Measure first: the writer would take any tree, the reader takes only this much back.
     size_t items = 1;

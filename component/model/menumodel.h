@@ -321,6 +321,12 @@ std::string ColorToHex(int32_t colour);
 bool SameItemTree(const CZephraItem& a, const CZephraItem& b);
 bool SameMenuTree(const CZephraBody& a, const CZephraBody& b);
 
+// How many levels of menus that hold items lie in menu's tree, menu itself included: 0 for an
+// empty menu, 1 when its items have empty sub menus, and so on. A menu at depth d whose tree has
+// height h holds items at depth d + h - 1, so the readers take it while d + h <= kMaxMenuDepth.
+// Iterative: any depth is walked.
+int MenuTreeHeight(const CZephraBody& menu);
+
 // The archive form of one item for the clipboard: an object reference of class "CZephraItem",
 // schema 1, then the item's fields. Empty when the item cannot be loaded back: a tree deeper than
 // kMaxMenuDepth below the item or more than kMaxArchivedItems items.

@@ -165,20 +165,11 @@ std::string NameOfHostFile(const std::string& path) {
 }
 
 // Whether a menu at depth kMaxMenuDepth or deeper holds items: a tree the readers refuse as a
-// whole. Iterative, so any depth is walked.
+// whole.
 bool TooDeepToStore(const CAppletParameters& applet) {
-    std::vector<std::pair<const CZephraBody*, int>> stack;
-    for (const auto& menu : applet.m_menus)
-        stack.emplace_back(menu.get(), 0);
-    while (!stack.empty()) {
-        const auto [menu, depth] = stack.back();
-        stack.pop_back();
-        if (menu == nullptr || menu->m_items.empty())
-            continue;
-        if (depth >= kMaxMenuDepth)
+    for (const auto& menu : applet.m_menus) {
+        if (menu != nullptr && MenuTreeHeight(*menu) > kMaxMenuDepth)
             return true;
-        for (const auto& item : menu->m_items)
-            stack.emplace_back(item->m_pSubMenu.get(), depth + 1);
     }
     return false;
 }
