@@ -850,16 +850,14 @@
         nav.addEventListener('pointerover', function (e) {
             if (e.pointerType === 'touch') return;
             var li = liOf(box, e.target);
+            var pointed = cellOf(box, e.target);
             // Entering li (and every li around it that the pointer was outside of).
             for (var node = li; node; node = liOf(box, node.parentNode)) {
                 if (e.relatedTarget && node.contains(e.relatedTarget)) break;
                 cancel(node, 'zClose');
                 var cell = cellIn(node);
-                if (cell === cellOf(box, e.target)) {
-                    var data = box.itemData.get(cell);
-                    if (data && data.sounds) play(box, data.sounds.over);
-                }
                 var record = cell && box.itemData.get(cell);
+                if (cell === pointed && record && record.sounds) play(box, record.sounds.over);
                 var closed = record && (record.pending || (record.sub && record.sub.hidden));
                 if (closed && !node.zOpenTimer) {
                     node.zOpenTimer = setTimeout(function (target) {
@@ -875,7 +873,8 @@
             for (var node = liOf(box, e.target); node; node = liOf(box, node.parentNode)) {
                 if (e.relatedTarget && node.contains(e.relatedTarget)) break;
                 cancel(node, 'zOpenTimer');
-                if (subOf(node) && !subOf(node).hidden && !node.contains(document.activeElement)) {
+                var sub = subOf(node);
+                if (sub && !sub.hidden && !node.contains(document.activeElement)) {
                     cancel(node, 'zClose');
                     node.zClose = setTimeout(function (target) {
                         target.zClose = 0;
@@ -928,13 +927,13 @@
         nav.addEventListener('focusin', function (e) {
             var cell = cellOf(box, e.target);
             if (!cell) return;
-            var li = box.itemData.get(cell) ? box.itemData.get(cell).li : null;
+            var data = box.itemData.get(cell);
+            var li = data ? data.li : null;
             if (!li) return;
             keepPath(box, li);
             var quiet = quietFocus === cell || pointerDown;
             quietFocus = null;
             if (quiet) return;
-            var data = box.itemData.get(cell);
             if (data.sounds) play(box, data.sounds.over);
             if (data.sub || data.pending) open(box, li);
         });
