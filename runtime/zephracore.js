@@ -583,7 +583,8 @@
         else css += 'vertical-align:baseline;';
 
         var ap = fieldsOf(params.get('ApStyle') || '');
-        css += 'background-color:' + toColour(field(ap, 0), '#000000') + ';';
+        box.back = toColour(field(ap, 0), '#000000');
+        css += 'background-color:' + box.back + ';';
         nav.style.cssText = css;
         var image = safeUrl(doc, field(ap, 2));
         if (image) {
@@ -707,8 +708,7 @@
             bar.appendChild(fill);
             overlay.appendChild(bar);
         }
-        var colour = nav.style.backgroundColor;
-        overlay.style.color = colour && isLight(hexOf(colour)) ? '#000000' : '#ffffff';
+        overlay.style.color = isLight(box.back) ? '#000000' : '#ffffff';
         nav.classList.add('zephra-loading');
         nav.appendChild(overlay);
         var done = 0, finished = false;
@@ -732,14 +732,6 @@
             probe.onload = probe.onerror = one;
             probe.src = src;
         });
-    }
-
-    function hexOf(rgb) {
-        var m = /(\d+)\D+(\d+)\D+(\d+)/.exec(rgb);
-        if (!m) return '#000000';
-        return '#' + [m[1], m[2], m[3]].map(function (v) {
-            return ('0' + Number(v).toString(16)).slice(-2);
-        }).join('');
     }
 
     // ---- Behaviour -----------------------------------------------------------------------
