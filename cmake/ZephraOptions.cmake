@@ -51,32 +51,12 @@ if(ZEPHRA_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${ZEPHRA_CCACHE})
 endif()
 
-# zephra_add_ui_test(NAME name SOURCES ... [LIBS ...] [LABELS ...])
-# A GoogleTest executable with Qt Widgets and Qt Test, run under the offscreen platform. The
-# timeout turns a stray modal box (which waits forever offscreen) into one failed test.
-function(zephra_add_ui_test)
+# zephra_add_offscreen_program(NAME name SOURCES ... [LIBS ...] LABELS ...)
+# A program with Qt Widgets and Qt Test, registered as a test run under the offscreen platform,
+# with the test data, the data folder and the built programs named at compile time. The timeout
+# turns a stray modal box (which waits forever offscreen) into one failed test.
+function(zephra_add_offscreen_program)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
-  find_package(GTest REQUIRED)
-  find_package(Qt6 REQUIRED COMPONENTS Widgets Test)
-  add_executable(${T_NAME} ${T_SOURCES})
-  set_target_properties(${T_NAME} PROPERTIES AUTOMOC ON)
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} Qt6::Widgets Qt6::Test GTest::gtest
-                        Threads::Threads)
-  target_compile_definitions(${T_NAME} PRIVATE
-    ZEPHRA_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
-    ZEPHRA_DATA_DIR="${CMAKE_SOURCE_DIR}/data"
-    ZEPHRA_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
-  add_test(NAME ${T_NAME} COMMAND ${T_NAME})
-  set_tests_properties(${T_NAME} PROPERTIES LABELS "ui;${T_LABELS}" TIMEOUT 300
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZEPHRA_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screenshots")
-endfunction()
-
-# zephra_add_screenshots(NAME name SOURCES ... [LIBS ...])
-# A program that renders windows and dialogs offscreen into PNG files in
-# $ZEPHRA_SCREENSHOT_DIR (build/screenshots). Run by `make screenshots` (CTest label
-# "screenshots"); `make test` runs it too, so a window that cannot be shown fails a test.
-function(zephra_add_screenshots)
-  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
   find_package(Qt6 REQUIRED COMPONENTS Widgets Test)
   add_executable(${T_NAME} ${T_SOURCES})
   set_target_properties(${T_NAME} PROPERTIES AUTOMOC ON)
@@ -86,6 +66,25 @@ function(zephra_add_screenshots)
     ZEPHRA_DATA_DIR="${CMAKE_SOURCE_DIR}/data"
     ZEPHRA_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
-  set_tests_properties(${T_NAME} PROPERTIES LABELS "ui;screenshots" TIMEOUT 300
+  set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}" TIMEOUT 300
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZEPHRA_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screenshots")
+endfunction()
+
+# zephra_add_ui_test(NAME name SOURCES ... [LIBS ...] [LABELS ...])
+# A GoogleTest executable with Qt Widgets and Qt Test, run under the offscreen platform.
+function(zephra_add_ui_test)
+  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
+  find_package(GTest REQUIRED)
+  zephra_add_offscreen_program(NAME ${T_NAME} SOURCES ${T_SOURCES} LIBS ${T_LIBS} GTest::gtest
+                               LABELS ui ${T_LABELS})
+endfunction()
+
+# zephra_add_screenshots(NAME name SOURCES ... [LIBS ...])
+# A program that renders windows and dialogs offscreen into PNG files in
+# $ZEPHRA_SCREENSHOT_DIR (build/screenshots). Run by `make screenshots` (CTest label
+# "screenshots"); `make test` runs it too, so a window that cannot be shown fails a test.
+function(zephra_add_screenshots)
+  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
+  zephra_add_offscreen_program(NAME ${T_NAME} SOURCES ${T_SOURCES} LIBS ${T_LIBS}
+                               LABELS ui screenshots)
 endfunction()

@@ -583,7 +583,8 @@
         else css += 'vertical-align:baseline;';
 
         var ap = fieldsOf(params.get('ApStyle') || '');
-        css += 'background-color:' + toColour(field(ap, 0), '#000000') + ';';
+        box.back = toColour(field(ap, 0), '#000000');
+        css += 'background-color:' + box.back + ';';
         nav.style.cssText = css;
         var image = safeUrl(doc, field(ap, 2));
         if (image) {
@@ -707,8 +708,7 @@
             bar.appendChild(fill);
             overlay.appendChild(bar);
         }
-        var colour = nav.style.backgroundColor;
-        overlay.style.color = colour && isLight(hexOf(colour)) ? '#000000' : '#ffffff';
+        overlay.style.color = isLight(box.back) ? '#000000' : '#ffffff';
         nav.classList.add('zephra-loading');
         nav.appendChild(overlay);
         var done = 0, finished = false;
@@ -732,14 +732,6 @@
             probe.onload = probe.onerror = one;
             probe.src = src;
         });
-    }
-
-    function hexOf(rgb) {
-        var m = /(\d+)\D+(\d+)\D+(\d+)/.exec(rgb);
-        if (!m) return '#000000';
-        return '#' + [m[1], m[2], m[3]].map(function (v) {
-            return ('0' + Number(v).toString(16)).slice(-2);
-        }).join('');
     }
 
     // ---- Behaviour -----------------------------------------------------------------------
@@ -850,16 +842,14 @@
         nav.addEventListener('pointerover', function (e) {
             if (e.pointerType === 'touch') return;
             var li = liOf(box, e.target);
+            var pointed = cellOf(box, e.target);
             // Entering li (and every li around it that the pointer was outside of).
             for (var node = li; node; node = liOf(box, node.parentNode)) {
                 if (e.relatedTarget && node.contains(e.relatedTarget)) break;
                 cancel(node, 'zClose');
                 var cell = cellIn(node);
-                if (cell === cellOf(box, e.target)) {
-                    var data = box.itemData.get(cell);
-                    if (data && data.sounds) play(box, data.sounds.over);
-                }
                 var record = cell && box.itemData.get(cell);
+                if (cell === pointed && record && record.sounds) play(box, record.sounds.over);
                 var closed = record && (record.pending || (record.sub && record.sub.hidden));
                 if (closed && !node.zOpenTimer) {
                     node.zOpenTimer = setTimeout(function (target) {
@@ -875,7 +865,8 @@
             for (var node = liOf(box, e.target); node; node = liOf(box, node.parentNode)) {
                 if (e.relatedTarget && node.contains(e.relatedTarget)) break;
                 cancel(node, 'zOpenTimer');
-                if (subOf(node) && !subOf(node).hidden && !node.contains(document.activeElement)) {
+                var sub = subOf(node);
+                if (sub && !sub.hidden && !node.contains(document.activeElement)) {
                     cancel(node, 'zClose');
                     node.zClose = setTimeout(function (target) {
                         target.zClose = 0;
@@ -928,13 +919,13 @@
         nav.addEventListener('focusin', function (e) {
             var cell = cellOf(box, e.target);
             if (!cell) return;
-            var li = box.itemData.get(cell) ? box.itemData.get(cell).li : null;
+            var data = box.itemData.get(cell);
+            var li = data ? data.li : null;
             if (!li) return;
             keepPath(box, li);
             var quiet = quietFocus === cell || pointerDown;
             quietFocus = null;
             if (quiet) return;
-            var data = box.itemData.get(cell);
             if (data.sounds) play(box, data.sounds.over);
             if (data.sub || data.pending) open(box, li);
         });
