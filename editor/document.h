@@ -82,7 +82,8 @@ signals:
 private:
     // Creates and binds a fresh widget; on failure tells the author and answers null.
     std::unique_ptr<CPlaquet> BindNewWidget();
-    bool DoSave(const QString& path, bool replace);
+    // Saves to path (asking for one when empty) and takes it as the document's path.
+    bool DoSave(const QString& path);
     // Reports a call the component failed.
     void ReportBindingError(const CBindingException& e);
 
