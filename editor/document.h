@@ -47,7 +47,6 @@ public:
     void SetPathName(const QString& path);
     // Forgets the path; the title becomes "Untitled_PlaquetServer.Zephra".
     void SetDefaultTitle();
-    bool IsFirstNew() const { return m_bFirstNew; }
 
     // "Save changes to %1?" for a modified document: Yes saves (false when that fails or is
     // cancelled), No discards, Cancel answers false. true at once when unmodified.
