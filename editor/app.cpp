@@ -5,6 +5,7 @@
 #include "editor/mainframe.h"
 #include "editor/prompt.h"
 #include "editor/resource.h"
+#include "editor/services/preview.h"
 #include "editor/settings.h"
 #include "platform/com/runtime.h"
 
@@ -99,15 +100,7 @@ void CBrimbleToolApp::ExitInstance() {
     m_pMainFrame.reset();
     m_pDocument.reset();
 
-    // The preview folder: its files one by one, then the folder if nothing is left in it.
-    QDir preview(PreviewFolder());
-    if (preview.exists()) {
-        const QStringList entries =
-            preview.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        for (const QString& entry : entries)
-            preview.remove(entry);
-        QDir().rmdir(PreviewFolder());
-    }
+    RemovePreviewFolder(PreviewFolder().toStdString());
 
     if (m_bComInitialized) {
         CoFreeUnusedLibraries();

@@ -192,7 +192,7 @@ bool CBrimbleToolDoc::OpenDocumentFile(const QString& path) {
     return true;
 }
 
-bool CBrimbleToolDoc::DoSave(const QString& path, bool replace) {
+bool CBrimbleToolDoc::DoSave(const QString& path) {
     QString target = path;
     if (target.isEmpty()) {
         QString proposed;
@@ -216,21 +216,20 @@ bool CBrimbleToolDoc::DoSave(const QString& path, bool replace) {
     }
     if (!OnSaveDocument(target))
         return false;
-    if (replace)
-        SetPathName(target);
+    SetPathName(target);
     return true;
 }
 
 bool CBrimbleToolDoc::FileSave() {
     if (!HasWidget())
         return false;
-    return DoSave(m_strPathName, true);
+    return DoSave(m_strPathName);
 }
 
 bool CBrimbleToolDoc::FileSaveAs() {
     if (!HasWidget())
         return false;
-    return DoSave(QString(), true);
+    return DoSave(QString());
 }
 
 bool CBrimbleToolDoc::CanCopySupportFiles() {

@@ -47,7 +47,6 @@ public:
     void SetPathName(const QString& path);
     // Forgets the path; the title becomes "Untitled_PlaquetServer.Zephra".
     void SetDefaultTitle();
-    bool IsFirstNew() const { return m_bFirstNew; }
 
     // "Save changes to %1?" for a modified document: Yes saves (false when that fails or is
     // cancelled), No discards, Cancel answers false. true at once when unmodified.
@@ -82,7 +81,8 @@ signals:
 private:
     // Creates and binds a fresh widget; on failure tells the author and answers null.
     std::unique_ptr<CPlaquet> BindNewWidget();
-    bool DoSave(const QString& path, bool replace);
+    // Saves to path (asking for one when empty) and takes it as the document's path.
+    bool DoSave(const QString& path);
     // Reports a call the component failed.
     void ReportBindingError(const CBindingException& e);
 

@@ -169,7 +169,7 @@ void CMainFrame::CreateMenus() {
         m_document.CopySupportFiles();
         UpdateCommandUI();
     });
-    m_pRecentSeparator = file->addSeparator();
+    file->addSeparator();
     m_pRecentPlaceholder = new QAction(QStringLiteral("Recent File"), this);
     m_pRecentPlaceholder->setObjectName(ids::Name(ids::ID_FILE_MRU_FILE1));
     m_pRecentPlaceholder->setStatusTip(QStringLiteral("Open this document"));

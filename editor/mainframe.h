@@ -103,7 +103,6 @@ private:
     CBrimbleToolView* m_pView = nullptr;
     QToolBar* m_pToolBar = nullptr;
     QMenu* m_pFileMenu = nullptr;
-    QAction* m_pRecentSeparator = nullptr;
     QAction* m_pRecentPlaceholder = nullptr;
     QList<QAction*> m_recentActions;
     QMap<int, QAction*> m_actions;

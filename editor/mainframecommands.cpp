@@ -124,8 +124,8 @@ void CMainFrame::OnDefaultHelp() {
 void CBrimbleToolApp::LoadBrowserChoice() {
     TakeChoice(*this, CBrowserChoice::Load());
     if (qApp != nullptr && findChild<CHelpKeyFilter*>() == nullptr) {
-        auto* filter = new CHelpKeyFilter([this] { return ChoiceOf(*this); },
-                                          m_strProgramFolder.toStdString() + "/help", this);
+        auto* filter =
+            new CHelpKeyFilter([this] { return ChoiceOf(*this); }, HelpFolder(*this), this);
         qApp->installEventFilter(filter);
     }
 }

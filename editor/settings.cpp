@@ -1,5 +1,6 @@
 #include "editor/settings.h"
 
+#include "editor/services/browser.h"
 #include "platform/registry/regkey.h"
 
 namespace {
@@ -11,7 +12,7 @@ std::string SectionKey(std::string_view section) {
 } // namespace
 
 std::string ProfileKey() {
-    return "Software\\Tandrel\\Brimble Zephra";
+    return std::string(kEditorRegistryKey);
 }
 
 int GetProfileInt(std::string_view section, std::string_view entry, int defaultValue) {

@@ -175,7 +175,8 @@ void CBrimbleToolView::RefreshHtml(int form) {
         return;
     std::string place, style, script;
     try {
-        for (int16_t i = 0; i < widget->GetHTMLSegmentNumber(); ++i) {
+        const int16_t count = widget->GetHTMLSegmentNumber();
+        for (int16_t i = 0; i < count; ++i) {
             const std::string position = widget->GetHTMLPosition(i);
             if (position == "cursor")
                 place = widget->GetHTMLBody(i, static_cast<int16_t>(form));
@@ -198,7 +199,8 @@ void CBrimbleToolView::FillResourceList() {
     if (widget == nullptr)
         return;
     try {
-        for (int16_t i = 0; i < widget->GetResourceNumber(); ++i) {
+        const int16_t count = widget->GetResourceNumber();
+        for (int16_t i = 0; i < count; ++i) {
             auto* row = new QTreeWidgetItem(m_pResources);
             row->setText(0, FromStd(widget->GetResourceName(i)));
             row->setText(1, FromStd(widget->GetResourceLocalPath(i)));
