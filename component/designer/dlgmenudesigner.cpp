@@ -397,34 +397,34 @@ void CDlgMenuDesigner::OnCurrentNodeChanged(QTreeWidgetItem* current, QTreeWidge
         // The page of the node being left stores what it holds; the move goes on whatever it
         // reports.
         m_pPageNode = previous;
-        switch (NodeKind(previous)) {
-        case ENodeKind::Root:
-            if (m_pAppletSheet != nullptr)
-                m_pAppletSheet->KillActive();
-            break;
-        case ENodeKind::ParentItem:
-        case ENodeKind::PlainItem:
-            if (m_pItemSheet != nullptr)
-                m_pItemSheet->KillActive();
-            break;
-        case ENodeKind::Menu:
-            break;
-        }
+        if (CDesignerSheet* sheet = SheetFor(previous))
+            sheet->KillActive();
     }
     m_pPageNode = current;
     ShowPaneFor(current);
     UpdateCommandStates();
 }
 
+CDesignerSheet* CDlgMenuDesigner::SheetFor(const QTreeWidgetItem* node) const {
+    switch (NodeKind(node)) {
+    case ENodeKind::Root:
+        return m_pAppletSheet;
+    case ENodeKind::Menu:
+        return nullptr;
+    case ENodeKind::ParentItem:
+    case ENodeKind::PlainItem:
+        return m_pItemSheet;
+    }
+    return nullptr;
+}
+
 void CDlgMenuDesigner::ShowPaneFor(QTreeWidgetItem* node) {
     if (node == nullptr)
         return;
-    CDesignerSheet* shown = nullptr;
     switch (NodeKind(node)) {
     case ENodeKind::Root:
         m_owner.SetCurrentItem(nullptr);
         m_owner.SetCurrentMenu(nullptr);
-        shown = m_pAppletSheet;
         break;
     case ENodeKind::Menu:
         break;
@@ -432,9 +432,9 @@ void CDlgMenuDesigner::ShowPaneFor(QTreeWidgetItem* node) {
     case ENodeKind::PlainItem:
         m_owner.SetCurrentItem(NodeItem(node));
         m_owner.SetCurrentMenu(HoldingMenu(node));
-        shown = m_pItemSheet;
         break;
     }
+    CDesignerSheet* shown = SheetFor(node);
     for (CDesignerSheet* sheet : {m_pAppletSheet, m_pItemSheet}) {
         if (sheet != nullptr && sheet != shown)
             sheet->hide();
@@ -453,11 +453,8 @@ void CDlgMenuDesigner::ShowPaneFor(QTreeWidgetItem* node) {
 void CDlgMenuDesigner::accept() {
     if (QTreeWidgetItem* node = m_pTree->currentItem()) {
         m_pPageNode = node;
-        const ENodeKind kind = NodeKind(node);
-        if (kind == ENodeKind::Root && m_pAppletSheet != nullptr)
-            m_pAppletSheet->KillActive();
-        else if (kind != ENodeKind::Root && kind != ENodeKind::Menu && m_pItemSheet != nullptr)
-            m_pItemSheet->KillActive();
+        if (CDesignerSheet* sheet = SheetFor(node))
+            sheet->KillActive();
     }
     QDialog::accept();
 }
