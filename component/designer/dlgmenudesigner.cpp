@@ -535,13 +535,8 @@ void CDlgMenuDesigner::InsertFirstChild(QTreeWidgetItem* parentNode, QTreeWidget
 void CDlgMenuDesigner::PrepareSubMenu(QTreeWidgetItem* itemNode) {
     CZephraItem* item = NodeItem(itemNode);
     CZephraBody* model = m_applet.FindMenuAtDepth(NodeDepth(itemNode) - 1);
-    if (model == nullptr) {
-        for (const auto& menu : m_applet.m_menus) {
-            model = FindParentMenu(menu.get(), item);
-            if (model != nullptr)
-                break;
-        }
-    }
+    if (model == nullptr)
+        model = HoldingMenu(itemNode);
     if (model != nullptr && model != item->m_pSubMenu.get())
         item->m_pSubMenu->CopyStyle(*model);
 }
