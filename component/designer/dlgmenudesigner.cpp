@@ -386,34 +386,34 @@ void CDlgMenuDesigner::OnCurrentNodeChanged(QTreeWidgetItem* current, QTreeWidge
         // The page of the node being left stores what it holds; the move goes on whatever it
         // reports.
         m_pPageNode = previous;
-        switch (NodeKind(previous)) {
-        case ENodeKind::Root:
-            if (m_pAppletSheet != nullptr)
-                m_pAppletSheet->KillActive();
-            break;
-        case ENodeKind::ParentItem:
-        case ENodeKind::PlainItem:
-            if (m_pItemSheet != nullptr)
-                m_pItemSheet->KillActive();
-            break;
-        case ENodeKind::Menu:
-            break;
-        }
+        if (CDesignerSheet* sheet = SheetFor(previous))
+            sheet->KillActive();
     }
     m_pPageNode = current;
     ShowPaneFor(current);
     UpdateCommandStates();
 }
 
+CDesignerSheet* CDlgMenuDesigner::SheetFor(const QTreeWidgetItem* node) const {
+    switch (NodeKind(node)) {
+    case ENodeKind::Root:
+        return m_pAppletSheet;
+    case ENodeKind::Menu:
+        return nullptr;
+    case ENodeKind::ParentItem:
+    case ENodeKind::PlainItem:
+        return m_pItemSheet;
+    }
+    return nullptr;
+}
+
 void CDlgMenuDesigner::ShowPaneFor(QTreeWidgetItem* node) {
     if (node == nullptr)
         return;
-    CDesignerSheet* shown = nullptr;
     switch (NodeKind(node)) {
     case ENodeKind::Root:
         m_owner.SetCurrentItem(nullptr);
         m_owner.SetCurrentMenu(nullptr);
-        shown = m_pAppletSheet;
         break;
     case ENodeKind::Menu:
         break;
@@ -421,9 +421,9 @@ void CDlgMenuDesigner::ShowPaneFor(QTreeWidgetItem* node) {
     case ENodeKind::PlainItem:
         m_owner.SetCurrentItem(NodeItem(node));
         m_owner.SetCurrentMenu(HoldingMenu(node));
-        shown = m_pItemSheet;
         break;
     }
+    CDesignerSheet* shown = SheetFor(node);
     for (CDesignerSheet* sheet : {m_pAppletSheet, m_pItemSheet}) {
         if (sheet != nullptr && sheet != shown)
             sheet->hide();
@@ -442,11 +442,8 @@ void CDlgMenuDesigner::ShowPaneFor(QTreeWidgetItem* node) {
 void CDlgMenuDesigner::accept() {
     if (QTreeWidgetItem* node = m_pTree->currentItem()) {
         m_pPageNode = node;
-        const ENodeKind kind = NodeKind(node);
-        if (kind == ENodeKind::Root && m_pAppletSheet != nullptr)
-            m_pAppletSheet->KillActive();
-        else if (kind != ENodeKind::Root && kind != ENodeKind::Menu && m_pItemSheet != nullptr)
-            m_pItemSheet->KillActive();
+        if (CDesignerSheet* sheet = SheetFor(node))
+            sheet->KillActive();
     }
     QDialog::accept();
 }
@@ -527,13 +524,8 @@ void CDlgMenuDesigner::InsertFirstChild(QTreeWidgetItem* parentNode, QTreeWidget
 void CDlgMenuDesigner::PrepareSubMenu(QTreeWidgetItem* itemNode) {
     CZephraItem* item = NodeItem(itemNode);
     CZephraBody* model = m_applet.FindMenuAtDepth(NodeDepth(itemNode) - 1);
-    if (model == nullptr) {
-        for (const auto& menu : m_applet.m_menus) {
-            model = FindParentMenu(menu.get(), item);
-            if (model != nullptr)
-                break;
-        }
-    }
+    if (model == nullptr)
+        model = HoldingMenu(itemNode);
     if (model != nullptr && model != item->m_pSubMenu.get())
         item->m_pSubMenu->CopyStyle(*model);
 }

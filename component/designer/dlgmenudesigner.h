@@ -85,6 +85,9 @@ private:
     void BuildControls();
     void FillTree();
     void OnCurrentNodeChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
+    // The sheet that shows node's record: the applet sheet for the root, the item sheet for an
+    // item, none for a top-level menu (or where the sheet could not be built).
+    CDesignerSheet* SheetFor(const QTreeWidgetItem* node) const;
     void ShowPaneFor(QTreeWidgetItem* node);
     // Selects node; with killActive false the page of the node left stores nothing (its record
     // is about to go).

@@ -57,55 +57,9 @@ void CFlatIconButton::SetFlat(bool flat) {
     update();
 }
 
-void CFlatIconButton::SetIconAlignment(int alignment) {
-    m_nIconAlign = alignment == 1 ? 1 : 0;
-    updateGeometry();
-    update();
-}
-
-void CFlatIconButton::SetShowText(bool show) {
-    m_bShowText = show;
-    updateGeometry();
-    update();
-}
-
-void CFlatIconButton::SetDrawBorder(bool draw) {
-    m_bDrawBorder = draw;
-    update();
-}
-
 void CFlatIconButton::SetFlatFocus(bool draw) {
     m_bFlatFocus = draw;
     update();
-}
-
-void CFlatIconButton::SetButtonCursor(const std::optional<QCursor>& cursor) {
-    if (cursor)
-        setCursor(*cursor);
-    else
-        unsetCursor();
-}
-
-void CFlatIconButton::SetNormalColors(const QColor& background, const QColor& text) {
-    m_clrNormalBack = background;
-    m_clrNormalText = text;
-    update();
-}
-
-void CFlatIconButton::SetHotColors(const QColor& background, const QColor& text) {
-    m_clrHotBack = background;
-    m_clrHotText = text;
-    update();
-}
-
-QColor CFlatIconButton::Background(bool hot) const {
-    const QColor& chosen = hot ? m_clrHotBack : m_clrNormalBack;
-    return chosen.isValid() ? chosen : palette().color(QPalette::Button);
-}
-
-QColor CFlatIconButton::TextColor(bool hot) const {
-    const QColor& chosen = hot ? m_clrHotText : m_clrNormalText;
-    return chosen.isValid() ? chosen : palette().color(QPalette::ButtonText);
 }
 
 void CFlatIconButton::SetHot(bool hot) {
@@ -158,11 +112,8 @@ void CFlatIconButton::changeEvent(QEvent* event) {
 }
 
 QSize CFlatIconButton::sizeHint() const {
-    const bool withText = m_bShowText && !text().isEmpty();
+    const bool withText = !text().isEmpty();
     const QSize textSize = withText ? fontMetrics().size(Qt::TextSingleLine, text()) : QSize();
-    if (m_nIconAlign == 1)
-        return {std::max(m_nIconWidth, textSize.width()) + 10,
-                m_nIconHeight + textSize.height() + 8};
     return {m_nIconWidth + (withText ? textSize.width() + 12 : 0) + 8,
             std::max(m_nIconHeight, textSize.height()) + 8};
 }
@@ -186,44 +137,34 @@ void CFlatIconButton::paintEvent(QPaintEvent*) {
         p.drawRect(r.adjusted(0, 0, -1, -1));
         r.adjust(1, 1, -1, -1);
     }
-    p.fillRect(r, Background(lit));
+    p.fillRect(r, palette().color(QPalette::Button));
 
     if (pressed) {
         if (!m_bFlat) {
             p.setPen(edge.shadow);
             p.setBrush(Qt::NoBrush);
             p.drawRect(r.adjusted(0, 0, -1, -1));
-        } else if (m_bDrawBorder) {
+        } else {
             DrawEdge(p, r, edge.shadow, edge.highlight);
         }
     } else if (!m_bFlat) {
         DrawEdge(p, r, edge.highlight, edge.darkShadow);
         DrawEdge(p, r.adjusted(1, 1, -1, -1), edge.light, edge.shadow);
-    } else if (m_bHot && m_bDrawBorder) {
+    } else if (m_bHot) {
         DrawEdge(p, r, edge.highlight, edge.shadow);
     }
 
-    const bool withText = m_bShowText && !text().isEmpty();
+    const bool withText = !text().isEmpty();
     const int offset = pressed ? 1 : 0;
     QRect iconRect(0, 0, m_nIconWidth, m_nIconHeight);
     QRect textRect = r;
-    if (m_nIconAlign == 0) {
-        if (withText) {
-            iconRect.moveLeft(r.left() + 3);
-            textRect.setLeft(iconRect.left() + m_nIconWidth + 3);
-        } else {
-            iconRect.moveLeft(r.left() + (r.width() - m_nIconWidth) / 2);
-        }
-        iconRect.moveTop(r.top() + (r.height() - m_nIconHeight) / 2);
+    if (withText) {
+        iconRect.moveLeft(r.left() + 3);
+        textRect.setLeft(iconRect.left() + m_nIconWidth + 3);
     } else {
         iconRect.moveLeft(r.left() + (r.width() - m_nIconWidth) / 2);
-        if (withText) {
-            iconRect.moveTop(r.top());
-            textRect.setTop(r.top() + m_nIconHeight);
-        } else {
-            iconRect.moveTop(r.top() + (r.height() - m_nIconHeight) / 2);
-        }
     }
+    iconRect.moveTop(r.top() + (r.height() - m_nIconHeight) / 2);
     const QIcon& icon = lit ? m_iconHot : m_iconNormal;
     if (!icon.isNull() && m_nIconWidth > 0 && m_nIconHeight > 0) {
         p.save();
@@ -244,13 +185,13 @@ void CFlatIconButton::paintEvent(QPaintEvent*) {
             p.setPen(edge.shadow);
             p.drawText(area, flags, text());
         } else {
-            p.setPen(TextColor(lit));
+            p.setPen(palette().color(QPalette::ButtonText));
             p.drawText(area, flags, text());
         }
     }
 
     if (focused && (!m_bFlat || m_bFlatFocus)) {
-        QPen dotted(TextColor(false), 1, Qt::DotLine);
+        QPen dotted(palette().color(QPalette::ButtonText), 1, Qt::DotLine);
         p.setPen(dotted);
         p.setBrush(Qt::NoBrush);
         p.drawRect(r.adjusted(3, 3, -4, -4));

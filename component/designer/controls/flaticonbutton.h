@@ -10,11 +10,8 @@
 //
 // The button owns its icons (QIcon values); it is owned by its Qt parent.
 
-#include <QColor>
-#include <QCursor>
 #include <QIcon>
 #include <QPushButton>
-#include <optional>
 
 class CFlatIconButton : public QPushButton {
 public:
@@ -26,22 +23,9 @@ public:
     void SetIcon(const QIcon& hot, const QIcon& normal = QIcon(), int width = 32, int height = 32);
     // Flat look on, or the ordinary raised button. Repaints.
     void SetFlat(bool flat);
-    bool IsFlat() const { return m_bFlat; }
 
-    // 0: icon left of the caption; 1: icon above it.
-    void SetIconAlignment(int alignment);
-    void SetShowText(bool show);
-    // Flat look only: draw the thin edges.
-    void SetDrawBorder(bool draw);
     // Draw the focus rectangle in the flat look too.
     void SetFlatFocus(bool draw);
-    // The cursor shown over the button; nullopt keeps the usual one.
-    void SetButtonCursor(const std::optional<QCursor>& cursor);
-    void SetNormalColors(const QColor& background, const QColor& text);
-    void SetHotColors(const QColor& background, const QColor& text);
-
-    // Whether the pointer is over the button (flat look only).
-    bool IsHot() const { return m_bHot; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -57,22 +41,12 @@ protected:
 
 private:
     void SetHot(bool hot);
-    QColor Background(bool hot) const;
-    QColor TextColor(bool hot) const;
 
     QIcon m_iconHot;
     QIcon m_iconNormal;
     int m_nIconWidth = 32;
     int m_nIconHeight = 32;
-    int m_nIconAlign = 0;
-    bool m_bShowText = true;
-    bool m_bDrawBorder = true;
     bool m_bFlat = true;
     bool m_bFlatFocus = false;
     bool m_bHot = false;
-    // Invalid colours follow the palette (button face and button text).
-    QColor m_clrNormalBack;
-    QColor m_clrNormalText;
-    QColor m_clrHotBack;
-    QColor m_clrHotText;
 };

@@ -102,7 +102,7 @@ void CDlgFont::accept() {
 
 void CDlgFont::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
-        ShowComponentHelp(this, 131072 + IDD);
+        ShowComponentHelp(this, kComponentHelpBase + IDD);
         return;
     }
     QDialog::keyPressEvent(event);

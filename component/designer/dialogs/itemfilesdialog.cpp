@@ -55,7 +55,7 @@ CDlgItemFiles::CDlgItemFiles(int dialogId, const QString& caption, const QString
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(buttons, &QDialogButtonBox::helpRequested, this,
-            [this] { ShowComponentHelp(this, 131072 + m_nDialogId); });
+            [this] { ShowComponentHelp(this, kComponentHelpBase + m_nDialogId); });
 
     auto* lower = new QHBoxLayout;
     lower->addWidget(apply, 1);
@@ -106,7 +106,7 @@ void CDlgItemFiles::accept() {
 
 void CDlgItemFiles::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
-        ShowComponentHelp(this, 131072 + m_nDialogId);
+        ShowComponentHelp(this, kComponentHelpBase + m_nDialogId);
         return;
     }
     QDialog::keyPressEvent(event);

@@ -10,6 +10,7 @@
 // Calculate Size the width and height.
 
 #include "component/designer/designersheet.h"
+#include "component/server/ui/help.h"
 
 #include <cstdint>
 #include <string>
@@ -31,7 +32,7 @@ public:
 
     void OnSetActive() override;
     bool OnKillActive() override;
-    int HelpContext() const override { return 131072 + IDD; }
+    int HelpContext() const override { return kComponentHelpBase + IDD; }
 
     // Width and height from the rectangles of the visible menus (+4 each), stored at once.
     void OnAutoCalculateSize();

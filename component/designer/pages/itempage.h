@@ -8,6 +8,7 @@
 // keep CR LF line breaks in the model; the box and the tree see '\n'.
 
 #include "component/designer/designersheet.h"
+#include "component/server/ui/help.h"
 
 #include <string>
 
@@ -28,7 +29,7 @@ public:
 
     void OnSetActive() override;
     bool OnKillActive() override;
-    int HelpContext() const override { return 131072 + IDD; }
+    int HelpContext() const override { return kComponentHelpBase + IDD; }
 
     void OnImage();
     void OnAudio();

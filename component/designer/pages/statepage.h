@@ -12,6 +12,7 @@
 
 #include "component/designer/designersheet.h"
 #include "component/model/menumodel.h"
+#include "component/server/ui/help.h"
 
 #include <cstdint>
 
@@ -25,7 +26,7 @@ class CDlgItemState : public CDesignerPage {
 public:
     void OnSetActive() override;
     bool OnKillActive() override;
-    int HelpContext() const override { return 131072 + m_nDialogId; }
+    int HelpContext() const override { return kComponentHelpBase + m_nDialogId; }
 
     void OnFont();
 

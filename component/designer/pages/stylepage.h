@@ -10,6 +10,7 @@
 // previous values, while the rest is stored.
 
 #include "component/designer/designersheet.h"
+#include "component/server/ui/help.h"
 
 #include <cstdint>
 
@@ -28,7 +29,7 @@ public:
 
     void OnSetActive() override;
     bool OnKillActive() override;
-    int HelpContext() const override { return 131072 + IDD; }
+    int HelpContext() const override { return kComponentHelpBase + IDD; }
 
 private:
     bool UpdateData(bool save);

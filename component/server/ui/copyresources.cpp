@@ -2,6 +2,7 @@
 
 #include "component/server/module.h"
 #include "component/server/ui/prompt.h"
+#include "platform/text/pathutil.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -28,13 +29,6 @@ QString Name(int id) {
 
 QString FromStd(const std::string& text) {
     return QString::fromStdString(text);
-}
-
-// The text after the last '/' or '\'.
-QString FileNamePart(const QString& path) {
-    const qsizetype cut =
-        std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-    return path.mid(cut + 1);
 }
 
 // Files sort by name as the author reads them: letter case does not split the list.
@@ -78,8 +72,8 @@ CDlgCopyResources::CDlgCopyResources(CResourceConflicts& conflicts)
     for (const CResourceConflict& row : conflicts.Rows()) {
         auto* item = new QTreeWidgetItem(m_pList);
         const QString source = FromStd(row.m_strSourcePath);
-        const QString name =
-            row.m_strDestName.empty() ? FileNamePart(source) : FromStd(row.m_strDestName);
+        const QString name = FromStd(row.m_strDestName.empty() ? FileNamePart(row.m_strSourcePath)
+                                                               : row.m_strDestName);
         item->setText(0, name);
         item->setText(1, source);
         item->setData(0, kPreviousNameRole, name);
