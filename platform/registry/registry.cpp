@@ -4,6 +4,7 @@
 #include "platform/file/fileexception.h"
 #include "platform/registry/regkey.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +28,30 @@ const char* const kHiveNames[kHiveCount] = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_U
                                             "HKEY_LOCAL_MACHINE"};
 
 thread_local std::string t_strLastError;
+
+std::atomic<ERegScope> g_scope{ERegScope::User};
+
+// HKEY_CLASSES_ROOT and HKEY_LOCAL_MACHINE have a system layer; HKEY_CURRENT_USER has none.
+bool IsLayered(int32_t hive) {
+    return hive == 0 || hive == 2;
+}
+
+bool SystemScope(int32_t hive) {
+    return IsLayered(hive) && g_scope.load() == ERegScope::System;
+}
+
+// The folder whose hive file this hive's writes go to.
+std::string WriteFolder(int32_t hive) {
+    return SystemScope(hive) ? RegGetSystemRegistryFolder() : RegGetRegistryFolder();
+}
+
+// The folder of the read-only layer under the hive; "" when it has none.
+std::string LowerFolder(int32_t hive) {
+    if (!IsLayered(hive) || SystemScope(hive))
+        return {};
+    std::string folder = RegGetSystemRegistryFolder();
+    return folder == RegGetRegistryFolder() ? std::string() : folder;
+}
 
 LONG FailWith(LONG code, std::string text) {
     t_strLastError = std::move(text);
@@ -138,6 +163,13 @@ CHiveKey* Descend(CHiveKey& root, const std::vector<std::string>& path, size_t c
     return key;
 }
 
+const CHiveKey* FindPath(const CHiveKey& root, const std::vector<std::string>& path, size_t count) {
+    const CHiveKey* key = &root;
+    for (size_t i = 0; i < count && key != nullptr; ++i)
+        key = key->FindSubKey(path[i]);
+    return key;
+}
+
 std::string HivePathIn(const std::string& folder, int32_t hive) {
     return folder + "/" + kHiveNames[hive] + ".reg";
 }
@@ -208,7 +240,8 @@ private:
     int m_fd = -1;
 };
 
-// Deep copy of a hive tree (bounded by kMaxRegistryKeyDepth).
+// Deep copy of a hive tree (bounded by kMaxRegistryKeyDepth). Copied over a tree that already
+// has keys, it lays from over to: values of from replace those of the same name, sub keys join.
 void CopyHiveKey(const CHiveKey& from, CHiveKey& to) {
     for (const auto& [folded, value] : from.Values())
         to.SetValue(value);
@@ -238,28 +271,72 @@ CTransactionState* TransactionFor(int32_t hive) {
     return t_pTransaction != nullptr && t_pTransaction->nHive == hive ? t_pTransaction : nullptr;
 }
 
-// Reads the hive as its file is now (or as this thread's transaction holds it).
+// Reads the read-only layer under the hive as its file is now; an empty tree when there is none.
+LONG ReadLowerLayer(int32_t hive, CHiveKey& lower) {
+    lower = CHiveKey(kHiveNames[hive]);
+    const std::string folder = LowerFolder(hive);
+    if (folder.empty())
+        return ERROR_SUCCESS;
+    return LoadHiveFile(HivePathIn(folder, hive), lower);
+}
+
+// Reads the hive as its files are now (or as this thread's transaction holds it), the written
+// layer laid over the one under it.
 LONG ReadHive(int32_t hive, CHiveKey& root) {
-    root = CHiveKey(kHiveNames[hive]);
+    LONG r = ReadLowerLayer(hive, root);
+    if (r != ERROR_SUCCESS)
+        return r;
     if (CTransactionState* tx = TransactionFor(hive)) {
         if (tx->nStatus != ERROR_SUCCESS)
             return tx->nStatus;
         CopyHiveKey(tx->root, root);
         return ERROR_SUCCESS;
     }
-    const std::string folder = RegGetRegistryFolder();
+    const std::string folder = WriteFolder(hive);
     if (folder.empty())
         return ERROR_SUCCESS;
-    return LoadHiveFile(HivePathIn(folder, hive), root);
+    CHiveKey written(kHiveNames[hive]);
+    r = LoadHiveFile(HivePathIn(folder, hive), written);
+    if (r != ERROR_SUCCESS)
+        return r;
+    CopyHiveKey(written, root);
+    return ERROR_SUCCESS;
+}
+
+// Makes folder and the folders above it that are missing, each readable by everyone.
+void CreateSharedFolders(const std::filesystem::path& folder, std::error_code& ec) {
+    std::vector<std::filesystem::path> missing;
+    for (std::filesystem::path p = folder; !p.empty() && !std::filesystem::exists(p, ec);
+         p = p.parent_path()) {
+        missing.push_back(p);
+        if (p == p.parent_path())
+            break;
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        if (::mkdir(it->c_str(), 0755) != 0 && errno != EEXIST) {
+            ec = std::error_code(errno, std::generic_category());
+            return;
+        }
+        // mkdir leaves out what the umask says; the layer must be readable by every user.
+        ::chmod(it->c_str(), 0755);
+    }
+    ec.clear();
 }
 
 // The folder (created) and the locked, parsed hive file: the first half of every write.
 LONG LockAndLoad(int32_t hive, CLockFile& lock, std::string& path, CHiveKey& root) {
-    const std::string folder = RegGetRegistryFolder();
-    if (folder.empty())
-        return FailWith(ERROR_CANTWRITE, "no registry folder: set ZEPHRA_REGISTRY_DIR or HOME");
+    const bool system = SystemScope(hive);
+    const std::string folder = WriteFolder(hive);
+    if (folder.empty()) {
+        return FailWith(ERROR_CANTWRITE,
+                        system ? "no system registry folder: set ZEPHRA_SYSTEM_REGISTRY_DIR"
+                               : "no registry folder: set ZEPHRA_REGISTRY_DIR or HOME");
+    }
     std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
+    if (system)
+        CreateSharedFolders(folder, ec);
+    else
+        std::filesystem::create_directories(folder, ec);
     if (ec)
         return FailWith(ERROR_CANTWRITE, folder + ": " + ec.message());
     path = HivePathIn(folder, hive);
@@ -274,11 +351,14 @@ LONG LockAndLoad(int32_t hive, CLockFile& lock, std::string& path, CHiveKey& roo
     return LoadHiveFile(path, root);
 }
 
-LONG StoreHive(const std::string& path, const CHiveKey& root) {
+// shared: the file is the system's and must stay readable by every user.
+LONG StoreHive(const std::string& path, const CHiveKey& root, bool shared) {
     const std::string text = FormatHiveText(root);
     CAtomicFile file;
     if (!file.Open(path))
         return FailWith(ERROR_CANTWRITE, path + ": " + std::strerror(errno));
+    if (shared)
+        file.SetMode(0644);
     try {
         file.Write(text);
         file.Commit();
@@ -288,29 +368,41 @@ LONG StoreHive(const std::string& path, const CHiveKey& root) {
     return ERROR_SUCCESS;
 }
 
-// One write: lock, re-read, change, replace. mutate(root, changed) returns a result code and
-// sets changed when the file needs writing. Inside a transaction of this thread the change is
-// made to the transaction's hive and written with it.
+// One write: lock, re-read, change, replace. mutate(root, lower, changed) changes root, the
+// written layer, looking at lower, the read-only layer under it (empty when there is none); it
+// returns a result code and sets changed when the file needs writing. Inside a transaction of
+// this thread the change is made to the transaction's hive and written with it.
 template <class Mutate> LONG WriteHive(int32_t hive, Mutate&& mutate) {
+    CHiveKey lower;
     if (CTransactionState* tx = TransactionFor(hive)) {
         if (tx->nStatus != ERROR_SUCCESS)
             return tx->nStatus;
+        const LONG r = ReadLowerLayer(hive, lower);
+        if (r != ERROR_SUCCESS)
+            return r;
         bool changed = false;
-        const LONG r = mutate(tx->root, changed);
-        tx->bChanged = tx->bChanged || (r == ERROR_SUCCESS && changed);
-        return r;
+        const LONG m = mutate(tx->root, static_cast<const CHiveKey&>(lower), changed);
+        tx->bChanged = tx->bChanged || (m == ERROR_SUCCESS && changed);
+        return m;
     }
     CLockFile lock;
     std::string path;
     CHiveKey root;
     LONG r = LockAndLoad(hive, lock, path, root);
+    if (r == ERROR_SUCCESS)
+        r = ReadLowerLayer(hive, lower);
     if (r != ERROR_SUCCESS)
         return r;
     bool changed = false;
-    r = mutate(root, changed);
+    r = mutate(root, static_cast<const CHiveKey&>(lower), changed);
     if (r != ERROR_SUCCESS || !changed)
         return r;
-    return StoreHive(path, root);
+    return StoreHive(path, root, SystemScope(hive));
+}
+
+// Whether the first count names of path lead to a key in root.
+bool HasPath(const CHiveKey& root, const std::vector<std::string>& path, size_t count) {
+    return FindPath(root, path, count) != nullptr;
 }
 
 // Resolves hKey\subKey, reads its hive into root and finds the key (null when it does not
@@ -329,13 +421,15 @@ LONG FindKey(HKEY hKey, std::string_view subKey, CHiveKey& root, CKeyRef& base, 
     return ERROR_SUCCESS;
 }
 
-// The key full names in root, created with every missing key on the way below base; changed
-// is set when a key was created. Null when base itself is gone.
-CHiveKey* CreatePath(CHiveKey& root, const CKeyRef& base, const CKeyRef& full, bool& changed) {
-    CHiveKey* key = Descend(root, base.path, base.path.size());
-    if (key == nullptr)
+// The key full names in root, the written layer, created with every missing key on the way
+// (those of base too, when only the layer under it, lower, has base); changed is set when a key
+// was created. Null when base itself is gone from both layers.
+CHiveKey* CreatePath(CHiveKey& root, const CHiveKey& lower, const CKeyRef& base,
+                     const CKeyRef& full, bool& changed) {
+    if (!HasPath(root, base.path, base.path.size()) && !HasPath(lower, base.path, base.path.size()))
         return nullptr;
-    for (size_t i = base.path.size(); i < full.path.size(); ++i) {
+    CHiveKey* key = &root;
+    for (size_t i = 0; i < full.path.size(); ++i) {
         bool created = false;
         key = &key->CreateSubKey(full.path[i], created);
         changed = changed || created;
@@ -359,12 +453,13 @@ LONG OpenOrCreate(HKEY hKey, std::string_view subKey, bool create, PHKEY phkResu
     if (existing == nullptr) {
         if (!create)
             return ERROR_FILE_NOT_FOUND;
-        r = WriteHive(full.nHive, [&](CHiveKey& fresh, bool& changed) -> LONG {
-            if (CreatePath(fresh, base, full, changed) == nullptr)
-                return ERROR_KEY_DELETED;
-            disposition = changed ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
-            return ERROR_SUCCESS;
-        });
+        r = WriteHive(full.nHive,
+                      [&](CHiveKey& fresh, const CHiveKey& lower, bool& changed) -> LONG {
+                          if (CreatePath(fresh, lower, base, full, changed) == nullptr)
+                              return ERROR_KEY_DELETED;
+                          disposition = changed ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
+                          return ERROR_SUCCESS;
+                      });
         if (r != ERROR_SUCCESS)
             return r;
     }
@@ -381,8 +476,8 @@ LONG SetValueCore(HKEY hKey, std::string_view subKey, CHiveValue value) {
     const LONG r = Resolve(hKey, subKey, base, full);
     if (r != ERROR_SUCCESS)
         return r;
-    return WriteHive(full.nHive, [&](CHiveKey& root, bool& changed) -> LONG {
-        CHiveKey* key = CreatePath(root, base, full, changed);
+    return WriteHive(full.nHive, [&](CHiveKey& root, const CHiveKey& lower, bool& changed) -> LONG {
+        CHiveKey* key = CreatePath(root, lower, base, full, changed);
         if (key == nullptr)
             return ERROR_KEY_DELETED;
         changed = key->SetValue(std::move(value)) || changed;
@@ -437,14 +532,18 @@ LONG DeleteValueCore(HKEY hKey, std::string_view name) {
     const LONG r = ResolveHandle(hKey, ref);
     if (r != ERROR_SUCCESS)
         return r;
-    return WriteHive(ref.nHive, [&](CHiveKey& root, bool& changed) -> LONG {
+    return WriteHive(ref.nHive, [&](CHiveKey& root, const CHiveKey& lower, bool& changed) -> LONG {
         CHiveKey* key = Descend(root, ref.path, ref.path.size());
-        if (key == nullptr)
+        if (key != nullptr && key->RemoveValue(name)) {
+            changed = true;
+            return ERROR_SUCCESS;
+        }
+        // Not the written layer's: the layer under it may hold the key, and the value.
+        const CHiveKey* below = FindPath(lower, ref.path, ref.path.size());
+        if (key == nullptr && below == nullptr)
             return ERROR_KEY_DELETED;
-        if (!key->RemoveValue(name))
-            return ERROR_FILE_NOT_FOUND;
-        changed = true;
-        return ERROR_SUCCESS;
+        return below != nullptr && below->FindValue(name) != nullptr ? ERROR_ACCESS_DENIED
+                                                                     : ERROR_FILE_NOT_FOUND;
     });
 }
 
@@ -456,13 +555,19 @@ LONG DeleteKeyCore(HKEY hKey, std::string_view subKey, bool emptyParents) {
         return r;
     if (full.path.empty())
         return ERROR_ACCESS_DENIED; // a hive root stays
-    return WriteHive(full.nHive, [&](CHiveKey& root, bool& changed) -> LONG {
+    return WriteHive(full.nHive, [&](CHiveKey& root, const CHiveKey& lower, bool& changed) -> LONG {
         // chain[i] is the key i levels below the root on the way to the one to delete.
         std::vector<CHiveKey*> chain{&root};
         for (const std::string& name : full.path) {
             CHiveKey* next = chain.back()->FindSubKey(name);
             if (next == nullptr) {
-                return chain.size() <= base.path.size() ? ERROR_KEY_DELETED : ERROR_FILE_NOT_FOUND;
+                // The written layer does not have it: the layer under it may, read-only.
+                if (HasPath(lower, full.path, full.path.size()))
+                    return ERROR_ACCESS_DENIED;
+                const size_t have = chain.size() - 1;
+                const bool baseThere =
+                    have >= base.path.size() || HasPath(lower, base.path, base.path.size());
+                return baseThere ? ERROR_FILE_NOT_FOUND : ERROR_KEY_DELETED;
             }
             chain.push_back(next);
         }
@@ -662,10 +767,32 @@ std::string RegGetRegistryFolder() {
 
 std::string RegGetHiveFilePath(HKEY hive) {
     const int32_t index = PredefinedHive(hive);
-    const std::string folder = RegGetRegistryFolder();
-    if (index < 0 || folder.empty())
+    if (index < 0)
         return {};
-    return HivePathIn(folder, index);
+    const std::string folder = WriteFolder(index);
+    return folder.empty() ? std::string() : HivePathIn(folder, index);
+}
+
+std::string RegGetSystemRegistryFolder() {
+    const char* dir = std::getenv("ZEPHRA_SYSTEM_REGISTRY_DIR");
+    std::string folder;
+    if (dir != nullptr && *dir != '\0')
+        folder = dir;
+    else if (const char* own = std::getenv("ZEPHRA_REGISTRY_DIR"); own != nullptr && *own != '\0')
+        return {};
+    else
+        folder = ZEPHRA_SYSTEM_REGISTRY_FOLDER;
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return folder;
+}
+
+void RegSetScope(ERegScope scope) {
+    g_scope.store(scope);
+}
+
+ERegScope RegGetScope() {
+    return g_scope.load();
 }
 
 LONG RegCheckHive(HKEY hive, std::string* errorText) {
@@ -719,7 +846,9 @@ LONG CRegTransaction::Commit() {
     CTransactionState* state = m_pState;
     t_pTransaction = nullptr;
     m_pState = nullptr;
-    const LONG r = state->bChanged ? StoreHive(state->strPath, state->root) : ERROR_SUCCESS;
+    const LONG r = state->bChanged
+                       ? StoreHive(state->strPath, state->root, SystemScope(state->nHive))
+                       : ERROR_SUCCESS;
     delete state;
     m_nStatus = r;
     return r;

@@ -20,6 +20,24 @@
 // folder that is not a folder answer ERROR_CANTREAD, and the lock file is never reached
 // through a symbolic link (ERROR_CANTWRITE).
 //
+// Layers. HKEY_CLASSES_ROOT and HKEY_LOCAL_MACHINE are read as the user's hive over the
+// system's, the way Windows merges the machine's and the user's classes, so a component that a
+// package registered for the whole machine is found by every user without a registration of
+// their own. The system hives live in the same form in the system registry folder
+// (RegGetSystemRegistryFolder). The rules:
+//   - a key is there when either layer has it; its sub keys are those of both layers (a name
+//     that both have is listed once, in the system's spelling);
+//   - a value is the user's when the user's key has one of that name, else the system's;
+//   - every write goes to the user's hive: setting a value of a key that only the system has
+//     creates the key in the user's hive, and that value then hides the system's;
+//   - deleting removes the user's key or value, and the system's shows through again; a key or
+//     value that only the system holds cannot be deleted (ERROR_ACCESS_DENIED), and whether a key
+//     still has sub keys (ERROR_ACCESS_DENIED too) is a question about the user's key alone;
+//   - a system hive that cannot be read or parsed fails every call on its hive, as the user's
+//     would (ERROR_BADDB / ERROR_CANTREAD, RegGetLastErrorText naming the system file).
+// HKEY_CURRENT_USER has no system layer. RegSetScope(ERegScope::System) turns a process into the
+// system's writer: the two layered hives then read and write the system hives alone.
+//
 // Names. Key paths use '\' between names; names compare without regard to ASCII letter case and
 // keep the case they were created with. Key names must not be empty or hold a line break; keys
 // nest at most kMaxRegistryKeyDepth deep. Texts are UTF-8 (bytes are kept as they are). A null
@@ -51,7 +69,7 @@ using REGSAM = DWORD;
 // Results (Win32 error codes).
 constexpr LONG ERROR_SUCCESS = 0;
 constexpr LONG ERROR_FILE_NOT_FOUND = 2; // no such key or value
-constexpr LONG ERROR_ACCESS_DENIED = 5;  // deleting a key that has sub keys, or a hive root
+constexpr LONG ERROR_ACCESS_DENIED = 5;  // deleting a key with sub keys, a hive root, the system's
 constexpr LONG ERROR_INVALID_HANDLE = 6;
 constexpr LONG ERROR_INVALID_DATA = 13;      // a value of another type than asked for
 constexpr LONG ERROR_INVALID_PARAMETER = 87; // bad name, type, size or null pointer
@@ -141,10 +159,28 @@ LONG RegDeleteKeyAndEmptyParents(HKEY hKey, const char* lpSubKey);
 // variable nor a home folder is known.
 std::string RegGetRegistryFolder();
 
-// Full path of the file of a predefined hive handle; empty for any other handle.
+// Full path of the file of a predefined hive handle that writes go to (the system's hive in the
+// system scope); empty for any other handle.
 std::string RegGetHiveFilePath(HKEY hive);
 
-// Parses a hive's file now. ERROR_SUCCESS when it is readable (a missing file is an empty hive);
+// The system registry folder (no trailing '/'): $ZEPHRA_SYSTEM_REGISTRY_DIR, else the folder
+// fixed at build time (/var/lib/brimble-zephra/registry). A process with $ZEPHRA_REGISTRY_DIR
+// set has a registry of its own, tests and scratch set-ups above all: it reads a system layer
+// only where $ZEPHRA_SYSTEM_REGISTRY_DIR names one, and gets "" otherwise.
+std::string RegGetSystemRegistryFolder();
+
+// Whose hives the layered HKEY_CLASSES_ROOT and HKEY_LOCAL_MACHINE are in this process.
+//   User:   the user's hive over the system's, writes to the user's (the default).
+//   System: the system's alone, read and written; for the package's maintainer scripts
+//           (`zephra register --system`). Files written there are readable by every user
+//           (0644, folders made 0755). Writes fail with ERROR_CANTWRITE when there is no
+//           system folder ("" above) or it cannot be written.
+enum class ERegScope { User, System };
+void RegSetScope(ERegScope scope);
+ERegScope RegGetScope();
+
+// Parses a hive's files now (both layers). ERROR_SUCCESS when they are readable (a missing file
+// is an empty hive);
 // else the error, and errorText (if not null) gets "<file>:<line>: <reason>" or "<file>: <cause>".
 LONG RegCheckHive(HKEY hive, std::string* errorText);
 
