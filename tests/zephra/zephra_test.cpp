@@ -216,6 +216,53 @@ TEST_F(ZephraTool, RegisterAndUnregister) {
         run, {Path("nowhere/PlaquetZephra.so"), "DllRegisterServer failed", "CO_E_DLLNOTFOUND"});
 }
 
+TEST_F(ZephraTool, RegisterForEveryUserComesUnderTheUsersOwn) {
+    const std::string system = Path("system-registry");
+    ::setenv("ZEPHRA_SYSTEM_REGISTRY_DIR", system.c_str(), 1);
+    struct CUnset {
+        ~CUnset() { ::unsetenv("ZEPHRA_SYSTEM_REGISTRY_DIR"); }
+    } unset;
+    const std::string machineCopy = CopyComponent(Path("machine"));
+    CopyTemplates(Path("machine"));
+    const std::string ownCopy = CopyComponent(Path("own"));
+    CopyTemplates(Path("own"));
+    const auto listsFrom = [&](const std::string& folder) {
+        const CRun run = Run({"templates"});
+        EXPECT_EQ(run.exit, 0) << run.err;
+        return Contains(run.out, "\t" + folder + "/Ocean_PlaquetServer.Zephra.wgt\n");
+    };
+
+    CRun run = Run({"register", machineCopy, "--system"});
+    ASSERT_EQ(run.exit, 0) << run.err;
+    EXPECT_FALSE(fs::exists(RegistryFolder())) << "the user's registry was written";
+    EXPECT_TRUE(listsFrom(Path("machine")));
+
+    // The user's own registration comes first, and its removal uncovers the system's.
+    run = Run({"register", ownCopy});
+    ASSERT_EQ(run.exit, 0) << run.err;
+    EXPECT_TRUE(listsFrom(Path("own")));
+    run = Run({"unregister", ownCopy});
+    EXPECT_EQ(run.exit, 0);
+    EXPECT_TRUE(Contains(run.err, "still registered for every user in " + system)) << run.err;
+    EXPECT_TRUE(listsFrom(Path("machine")));
+
+    // What only the system holds is not the user's to remove.
+    run = Run({"unregister", machineCopy});
+    EXPECT_EQ(run.exit, 0) << run.err;
+    EXPECT_TRUE(listsFrom(Path("machine")));
+    run = Run({"unregister", machineCopy, "--system"});
+    EXPECT_EQ(run.exit, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    run = Run({"templates"});
+    EXPECT_EQ(run.exit, 1);
+    ExpectOneLine(run, {"not registered"});
+
+    run = Run({"register", "--system=yes"});
+    EXPECT_EQ(run.exit, 2);
+    EXPECT_EQ(run.err, "zephra register: option '--system' takes no value (try 'zephra register "
+                       "--help')\n");
+}
+
 TEST_F(ZephraTool, CommandsNeedTheComponent) {
     const std::string sample = CopySample(Path("widget"));
     const std::vector<std::vector<std::string>> commands = {

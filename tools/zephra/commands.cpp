@@ -4,6 +4,7 @@
 #include "editor/binding/widgetrules.h"
 #include "platform/com/runtime.h"
 #include "platform/file/atomicfile.h"
+#include "platform/registry/registry.h"
 #include "platform/text/pathutil.h"
 
 #include <cerrno>
@@ -336,12 +337,15 @@ std::string DefaultLibraryPath() {
 int RunRegistration(const CArguments& args, bool unregister) {
     const char* command = unregister ? "unregister" : "register";
     return Guard(command, [&](CContext& context) {
-        const CParsedArguments parsed = ParseArguments(args, {}, {}, 1);
+        const CParsedArguments parsed = ParseArguments(args, {{"--system", false}}, {}, 1);
         if (ShowHelp(parsed, command))
             return;
         const std::string library =
             parsed.m_positional.empty() ? DefaultLibraryPath() : FullPath(parsed.m_positional[0]);
         context.m_strSubject = library;
+        const bool system = parsed.Has("--system");
+        if (system)
+            RegSetScope(ERegScope::System);
         const HRESULT hr =
             unregister ? UnregisterServerLibrary(library) : RegisterServerLibrary(library);
         if (FAILED(hr)) {
@@ -352,6 +356,12 @@ int RunRegistration(const CArguments& args, bool unregister) {
             if (!detail.empty())
                 text += " (" + detail + ")";
             Fail(text);
+        }
+        // The user's registration is gone, but the class may still be found under it.
+        CLSID clsid{};
+        if (unregister && !system && SUCCEEDED(CLSIDFromProgID(kPlaquetProgID, &clsid))) {
+            Warn(std::string(kPlaquetProgID) + " is still registered for every user in " +
+                 RegGetSystemRegistryFolder() + " ('zephra unregister --system' removes that)");
         }
     });
 }
@@ -494,16 +504,20 @@ int RunTemplates(const CArguments& args) {
 
 const std::vector<CCommand>& Commands() {
     static const std::vector<CCommand> commands = {
-        {"register", RunRegister, "register [LIBRARY]", "register the component",
-         "Usage: zephra register [LIBRARY]\n"
+        {"register", RunRegister, "register [LIBRARY] [--system]", "register the component",
+         "Usage: zephra register [LIBRARY] [--system]\n"
          "\n"
          "Registers the component library (default: PlaquetZephra.so beside zephra) by calling\n"
-         "its DllRegisterServer. Registering again rewrites the entries; it is safe to repeat.\n"},
-        {"unregister", RunUnregister, "unregister [LIBRARY]", "remove its registration",
-         "Usage: zephra unregister [LIBRARY]\n"
+         "its DllRegisterServer. Registering again rewrites the entries; it is safe to repeat.\n"
+         "--system registers it for every user of the machine, in the system registry\n"
+         "($ZEPHRA_SYSTEM_REGISTRY_DIR, else /var/lib/brimble-zephra/registry; usually as\n"
+         "root). Each user's own registration comes first.\n"},
+        {"unregister", RunUnregister, "unregister [LIBRARY] [--system]", "remove its registration",
+         "Usage: zephra unregister [LIBRARY] [--system]\n"
          "\n"
          "Removes the registration of the component library (default: PlaquetZephra.so beside\n"
-         "zephra) by calling its DllUnregisterServer.\n"},
+         "zephra) by calling its DllUnregisterServer: the user's own, or with --system the one\n"
+         "for every user. A warning says when the component is still registered for every user.\n"},
         {"new", RunNew, "new OUT.wgt [--template NAME] [--title NAME] [--description TEXT]",
          "write a new widget",
          "Usage: zephra new OUT.wgt [--template NAME] [--title NAME] [--description TEXT]\n"

@@ -18,13 +18,16 @@ void PrintToolHelp(std::FILE* out) {
                out);
     for (const CCommand& command : Commands())
         std::fprintf(out, "  %s\n      %s\n", command.pszSynopsis, command.pszPurpose);
-    std::fputs("\n"
-               "Run 'zephra COMMAND --help' for the arguments of a command.\n"
-               "\n"
-               "The registry is read from $ZEPHRA_REGISTRY_DIR, else\n"
-               "$XDG_CONFIG_HOME/brimble-zephra/registry (~/.config/brimble-zephra/registry).\n"
-               "Exit status: 0 success, 1 failure, 2 usage error.\n",
-               out);
+    std::fputs(
+        "\n"
+        "Run 'zephra COMMAND --help' for the arguments of a command.\n"
+        "\n"
+        "The registry is read from $ZEPHRA_REGISTRY_DIR, else\n"
+        "$XDG_CONFIG_HOME/brimble-zephra/registry (~/.config/brimble-zephra/registry),\n"
+        "over the system registry of every user ($ZEPHRA_SYSTEM_REGISTRY_DIR, else\n"
+        "/var/lib/brimble-zephra/registry; not read when only $ZEPHRA_REGISTRY_DIR is set).\n"
+        "Exit status: 0 success, 1 failure, 2 usage error.\n",
+        out);
 }
 
 // Keeps COM initialised for the whole run; every object is released before it goes.
