@@ -4,7 +4,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
-#include <QMetaObject>
 #include <QSortFilterProxyModel>
 
 namespace {
@@ -45,32 +44,14 @@ QString CServicesPrompt::Caption() {
     return QStringLiteral("Brimble Zephra");
 }
 
-QVariant CServicesPrompt::AskAnswerer(const QString& kind, const QVariantMap& request) {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (app == nullptr)
-        return {};
-    auto* answerer = app->property(kPromptAnswererProperty).value<QObject*>();
-    if (answerer == nullptr)
-        return {};
-    QVariant result;
-    if (!QMetaObject::invokeMethod(answerer, "answer", Qt::DirectConnection,
-                                   Q_RETURN_ARG(QVariant, result), Q_ARG(QString, kind),
-                                   Q_ARG(QVariantMap, request)))
-        return {};
-    return result;
-}
-
 QMessageBox::StandardButton CServicesPrompt::Message(QWidget* parent, const QString& text,
                                                      QMessageBox::StandardButtons buttons,
                                                      QMessageBox::Icon icon,
                                                      QMessageBox::StandardButton defaultButton) {
-    const QVariant answer =
-        AskAnswerer(QStringLiteral("message"),
-                    {{QStringLiteral("caption"), Caption()},
-                     {QStringLiteral("text"), text},
-                     {QStringLiteral("buttons"), static_cast<int>(buttons.toInt())},
-                     {QStringLiteral("icon"), static_cast<int>(icon)},
-                     {QStringLiteral("defaultButton"), static_cast<int>(defaultButton)}});
+    const QVariant answer = AskPromptAnswerer(
+        kPromptMessage,
+        PromptMessageRequest(Caption(), text, static_cast<int>(buttons.toInt()),
+                             static_cast<int>(icon), static_cast<int>(defaultButton)));
     if (answer.isValid())
         return static_cast<QMessageBox::StandardButton>(answer.toInt());
     QMessageBox box(icon, Caption(), text, buttons, parent);
@@ -91,11 +72,10 @@ bool CServicesPrompt::Confirm(QWidget* parent, const QString& text) {
 QString CServicesPrompt::ChooseOpenFile(QWidget* parent, const QString& caption,
                                         const QString& folder, const QString& filter,
                                         bool executables) {
-    const QVariant answer =
-        AskAnswerer(QStringLiteral("openFile"), {{QStringLiteral("caption"), caption},
-                                                 {QStringLiteral("folder"), folder},
-                                                 {QStringLiteral("filter"), filter},
-                                                 {QStringLiteral("executables"), executables}});
+    const QVariant answer = AskPromptAnswerer(kPromptOpenFile, {{kPromptCaption, caption},
+                                                                {kPromptFolderField, folder},
+                                                                {kPromptFilter, filter},
+                                                                {kPromptExecutables, executables}});
     if (answer.isValid())
         return answer.toString();
     if (executables)
@@ -106,11 +86,10 @@ QString CServicesPrompt::ChooseOpenFile(QWidget* parent, const QString& caption,
 QString CServicesPrompt::ChooseSaveFile(QWidget* parent, const QString& caption,
                                         const QString& folder, const QString& file,
                                         const QString& filter) {
-    const QVariant answer =
-        AskAnswerer(QStringLiteral("saveFile"), {{QStringLiteral("caption"), caption},
-                                                 {QStringLiteral("folder"), folder},
-                                                 {QStringLiteral("file"), file},
-                                                 {QStringLiteral("filter"), filter}});
+    const QVariant answer = AskPromptAnswerer(kPromptSaveFile, {{kPromptCaption, caption},
+                                                                {kPromptFolderField, folder},
+                                                                {kPromptFile, file},
+                                                                {kPromptFilter, filter}});
     if (answer.isValid())
         return answer.toString();
     const QString start = folder.isEmpty() ? file : folder + QLatin1Char('/') + file;
@@ -120,8 +99,7 @@ QString CServicesPrompt::ChooseSaveFile(QWidget* parent, const QString& caption,
 QString CServicesPrompt::ChooseFolder(QWidget* parent, const QString& caption,
                                       const QString& folder) {
     const QVariant answer =
-        AskAnswerer(QStringLiteral("folder"),
-                    {{QStringLiteral("caption"), caption}, {QStringLiteral("folder"), folder}});
+        AskPromptAnswerer(kPromptFolder, {{kPromptCaption, caption}, {kPromptFolderField, folder}});
     if (answer.isValid())
         return answer.toString();
     return QFileDialog::getExistingDirectory(parent, caption, folder);

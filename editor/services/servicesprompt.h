@@ -4,21 +4,10 @@
 // editor/prompt.h), never through a QMessageBox or QFileDialog called directly, so a test can
 // answer it.
 //
-// The answerer protocol is the component's (component/server/ui/prompt.h): a QObject* in the
-// application property "zephraPromptAnswerer" whose invokable
-//     QVariant answer(const QString& kind, const QVariantMap& request)
-// is called (Qt::DirectConnection) before any window is shown; a valid answer is taken instead of
-// the window, an invalid QVariant lets the real window appear. One answerer thus serves the
-// editor, its services and the component in one test.
-//
-// Kinds asked (request fields -> answer):
-//   "message"   caption, text, buttons (QMessageBox::StandardButtons as int), icon
-//               (QMessageBox::Icon as int), defaultButton -> the StandardButton pressed, as int
-//   "openFile"  caption, folder, filter, executables (bool: only executable files are offered)
-//               -> QString path; "" means cancelled
-//   "saveFile"  caption, folder, file (the proposed name), filter -> QString path; "" means
-//               cancelled
-//   "folder"    caption, folder -> QString path; "" means cancelled
+// The answerer protocol is the one the component uses too (protocol/promptprotocol.h: the
+// application property, the kinds of request and their fields); one answerer thus serves the
+// editor, its services and the component in one test. The editor asks "message", "openFile",
+// "saveFile" and "folder".
 //
 // CServicesPrompt is also the IPrompt given to the CPlaquet wrappers the editor and the services
 // bind, so the binding's own message ("Create Dispatch of the ... Error!") goes the same way.
@@ -26,6 +15,7 @@
 // Everything runs on the GUI thread.
 
 #include "editor/binding/prompt.h"
+#include "protocol/promptprotocol.h"
 
 #include <QMessageBox>
 #include <QString>
@@ -34,8 +24,6 @@
 #include <string>
 
 class QWidget;
-
-inline constexpr const char* kPromptAnswererProperty = "zephraPromptAnswerer";
 
 class CServicesPrompt : public IPrompt {
 public:
@@ -62,10 +50,6 @@ public:
                            const QString& file, const QString& filter);
     // The folder chooser; "" when cancelled.
     QString ChooseFolder(QWidget* parent, const QString& caption, const QString& folder);
-
-    // The installed answerer's answer, or an invalid QVariant when there is none or it left this
-    // one to the real window.
-    static QVariant AskAnswerer(const QString& kind, const QVariantMap& request);
 };
 
 // The one prompt of the editor and its services.

@@ -190,8 +190,9 @@ TEST_F(DesignerTest, DeleteAsksPerKindAndActsOnlyOnOk) {
             SCOPED_TRACE(std::string(c.name) + (ok ? " OK" : " Cancel"));
             CWidget widget = Load(ThreeLevelParameters());
             const auto before = Parameters(widget);
-            m_answerer.m_requests.clear();
-            m_answerer.m_answers = {static_cast<int>(ok ? QMessageBox::Ok : QMessageBox::Cancel)};
+            m_answerer.Clear();
+            m_answerer.Queue(kPromptMessage,
+                             static_cast<int>(ok ? QMessageBox::Ok : QMessageBox::Cancel));
             RunDesigner(widget, {[&](CDesigner& d) {
                             QTreeWidgetItem* node = d.Root();
                             for (int index : c.path)
@@ -200,10 +201,9 @@ TEST_F(DesignerTest, DeleteAsksPerKindAndActsOnlyOnOk) {
                             const QStringList children = CDesigner::Children(parent);
                             d.Select(node);
                             d.Button(IDC_BUTTON_DELETE)->click();
-                            ASSERT_EQ(m_answerer.m_requests.size(), 1u);
-                            EXPECT_EQ(m_answerer.m_requests[0].fields["text"].toString(),
-                                      c.question);
-                            EXPECT_EQ(m_answerer.m_requests[0].fields["buttons"].toInt(),
+                            ASSERT_EQ(m_answerer.All().size(), 1u);
+                            EXPECT_EQ(m_answerer.All()[0].m_request["text"].toString(), c.question);
+                            EXPECT_EQ(m_answerer.All()[0].m_request["buttons"].toInt(),
                                       static_cast<int>(QMessageBox::Ok | QMessageBox::Cancel));
                             if (ok) {
                                 EXPECT_EQ(CDesigner::Children(parent), c.childrenAfterOk);
@@ -228,8 +228,8 @@ TEST_F(DesignerTest, DeletingTheRootIsRefused) {
     const auto before = Parameters(widget);
     RunDesigner(widget, {[&](CDesigner& d) {
                     d.Command(ID_DESIGNER_DELETE);
-                    ASSERT_EQ(m_answerer.m_requests.size(), 1u);
-                    const QVariantMap& box = m_answerer.m_requests[0].fields;
+                    ASSERT_EQ(m_answerer.All().size(), 1u);
+                    const QVariantMap& box = m_answerer.All()[0].m_request;
                     EXPECT_EQ(box["text"].toString(), "Can't delete root!");
                     EXPECT_EQ(box["buttons"].toInt(), static_cast<int>(QMessageBox::Ok));
                     EXPECT_EQ(box["icon"].toInt(), static_cast<int>(QMessageBox::Critical));
@@ -556,10 +556,10 @@ TEST_F(DesignerTest, AnItemTooLargeForTheClipboardIsNeitherCopiedNorCut) {
     RunDesigner(widget, {[&](CDesigner& d) {
                     d.Select(d.Node(kHome));
                     for (int command : {ID_EDIT_COPY, ID_EDIT_CUT}) {
-                        m_answerer.m_requests.clear();
+                        m_answerer.Clear();
                         d.Command(command);
-                        ASSERT_EQ(m_answerer.m_requests.size(), 1u) << command;
-                        EXPECT_EQ(m_answerer.m_requests[0].fields["text"].toString(),
+                        ASSERT_EQ(m_answerer.All().size(), 1u) << command;
+                        EXPECT_EQ(m_answerer.All()[0].m_request["text"].toString(),
                                   "This item holds too many items to be put on the clipboard.");
                         EXPECT_EQ(d.Current(), d.Node(kHome));
                         EXPECT_EQ(d.Node(kHome)->childCount(), static_cast<int>(kMaxArchivedItems));

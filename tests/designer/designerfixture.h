@@ -9,6 +9,7 @@
 #include "component/model/menumodel.h"
 #include "tests/designer/threelevel.h"
 #include "tests/server/componentfixture.h"
+#include "tests/support/scriptedanswerer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,31 +33,6 @@
 namespace designertest {
 
 using zephratest::CWidget;
-
-// Answers the component's prompts: queued answers first, then OK. Remembers every request.
-class CAnswerer : public QObject {
-    Q_OBJECT
-public:
-    struct CRequest {
-        QString kind;
-        QVariantMap fields;
-    };
-
-    Q_INVOKABLE QVariant answer(const QString& kind, const QVariantMap& request) {
-        m_requests.push_back({kind, request});
-        if (!m_answers.empty()) {
-            const int answer = m_answers.front();
-            m_answers.pop_front();
-            return answer;
-        }
-        if (kind == QStringLiteral("message"))
-            return static_cast<int>(QMessageBox::Ok);
-        return {};
-    }
-
-    std::deque<int> m_answers;
-    std::vector<CRequest> m_requests;
-};
 
 // The open designer, reached through its controls.
 class CDesigner {
@@ -121,11 +97,11 @@ class DesignerTest : public zephratest::ComponentTest {
 protected:
     void SetUp() override {
         ComponentTest::SetUp();
-        qApp->setProperty("zephraPromptAnswerer", QVariant::fromValue<QObject*>(&m_answerer));
+        m_answerer.Install();
         QGuiApplication::clipboard()->clear();
     }
     void TearDown() override {
-        qApp->setProperty("zephraPromptAnswerer", QVariant());
+        m_answerer.Uninstall();
         ComponentTest::TearDown();
     }
 
@@ -175,7 +151,7 @@ protected:
         return widget;
     }
 
-    CAnswerer m_answerer;
+    CScriptedAnswerer m_answerer;
 
 private:
     void ScheduleStep() {

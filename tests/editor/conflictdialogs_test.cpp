@@ -5,6 +5,7 @@
 #include "component/server/module.h"
 #include "component/server/ui/copyresources.h"
 #include "tests/support/files.h"
+#include "tests/support/scriptedanswerer.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -24,32 +25,16 @@ inline void PrintTo(const QString& text, std::ostream* os) {
 
 namespace {
 
-// Answers every message with OK and keeps its text.
-class CMessageAnswerer : public QObject {
-    Q_OBJECT
-
-public:
-    Q_INVOKABLE QVariant answer(const QString& kind, const QVariantMap& request) {
-        if (kind != QLatin1String("message"))
-            return {};
-        m_texts << request.value(QStringLiteral("text")).toString();
-        m_captions << request.value(QStringLiteral("caption")).toString();
-        return int(QMessageBox::Ok);
-    }
-    QStringList m_texts;
-    QStringList m_captions;
-};
-
 class ConflictDialogs : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string root = (fs::temp_directory_path() / "zephra-conflicts-XXXXXX").string();
         ASSERT_NE(::mkdtemp(root.data()), nullptr);
         m_root = root;
-        qApp->setProperty("zephraPromptAnswerer", QVariant::fromValue<QObject*>(&m_answerer));
+        m_answerer.Install();
     }
     void TearDown() override {
-        qApp->setProperty("zephraPromptAnswerer", QVariant());
+        m_answerer.Uninstall();
         fs::remove_all(m_root);
     }
     std::string Path(const std::string& relative) const { return (m_root / relative).string(); }
@@ -62,7 +47,7 @@ protected:
     }
 
     fs::path m_root;
-    CMessageAnswerer m_answerer;
+    CScriptedAnswerer m_answerer;
 };
 
 } // namespace
@@ -93,7 +78,7 @@ TEST_F(ConflictDialogs, BrowseFilesListsTheMatchingFiles) {
         for (int i = 0; i < dialog.FileList()->count(); ++i)
             EXPECT_FALSE(dialog.FileList()->item(i)->icon().isNull());
     }
-    EXPECT_TRUE(m_answerer.m_texts.isEmpty());
+    EXPECT_TRUE(m_answerer.Messages().isEmpty());
 }
 
 TEST_F(ConflictDialogs, BrowseFilesRefusesABlankOrMissingFolder) {
@@ -112,12 +97,12 @@ TEST_F(ConflictDialogs, BrowseFilesRefusesABlankOrMissingFolder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message.toStdString());
-        m_answerer.m_texts.clear();
+        m_answerer.Clear();
         CDlgBrowseFiles dialog(c.folder, c.patterns, nullptr);
         // exec() closes at once instead of showing an empty list.
         EXPECT_EQ(dialog.exec(), QDialog::Rejected);
-        EXPECT_EQ(m_answerer.m_texts, QStringList{c.message});
-        EXPECT_EQ(m_answerer.m_captions.last(), "Brimble Zephra");
+        EXPECT_EQ(m_answerer.Messages(), QStringList{c.message});
+        EXPECT_EQ(m_answerer.Captions().last(), "Brimble Zephra");
     }
 }
 
@@ -143,7 +128,7 @@ TEST_F(ConflictDialogs, CopyResourcesTakesTheNamesFromTheList) {
     dialog.show();
     list->setCurrentItem(list->topLevelItem(1));
     dialog.OnRename();
-    EXPECT_TRUE(m_answerer.m_texts.isEmpty());
+    EXPECT_TRUE(m_answerer.Messages().isEmpty());
     auto* editor = list->findChild<QLineEdit*>();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->text(), "click.au");
@@ -185,5 +170,3 @@ TEST_F(ConflictDialogs, TheResolverShowsTheDialogOnlyOnTheGuiThread) {
     EXPECT_FALSE(ZephraApp().ConflictResolver().Resolve(asked));
     EXPECT_EQ(asked.Rows()[0].m_strDestName, "logo.gif");
 }
-
-#include "conflictdialogs_test.moc"

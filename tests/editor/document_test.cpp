@@ -95,7 +95,7 @@ TEST_F(Document, NewWithoutATemplateAndCancelled) {
         SetEdit(d, ids::IDC_NAME, "Ignored");
         Click(d, ids::IDCANCEL);
     });
-    m_answerer.Queue("message", int(QMessageBox::No));
+    m_answerer.Queue(kPromptMessage, int(QMessageBox::No));
     ASSERT_TRUE(Doc().FileNew());
     EXPECT_EQ(m_answerer.Messages(), QStringList{"Save changes to Untitled_PlaquetServer.Zephra?"});
     EXPECT_FALSE(Doc().IsModified());
@@ -151,7 +151,8 @@ TEST_F(Document, NameRule) {
                 if (stayedOpen)
                     Click(d, ids::IDCANCEL);
             });
-            m_answerer.Queue("message", int(QMessageBox::No)); // "Save changes?" after a rename
+            m_answerer.Queue(kPromptMessage,
+                             int(QMessageBox::No)); // "Save changes?" after a rename
             if (dialogId == ids::IDD_NEW_WIDGET)
                 Doc().FileNew();
             else
@@ -188,7 +189,7 @@ TEST_F(Document, OpenRefusesAnotherComponentsFileAndAMissingFile) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_answerer.Clear();
-        m_answerer.Queue("openFile", QString::fromStdString(c.path));
+        m_answerer.Queue(kPromptOpenFile, QString::fromStdString(c.path));
         Command(ids::ID_FILE_OPEN);
         EXPECT_EQ(m_answerer.Messages(), QStringList{QString::fromStdString(c.message)});
         // The document stays as it was, widget included.
@@ -217,7 +218,7 @@ TEST_F(Document, SaveThenOpenGivesTheSameWidget) {
 
     const std::string saved = Path("out/copy.wgt");
     fs::create_directories(Path("out"));
-    m_answerer.Queue("saveFile", QString::fromStdString(saved));
+    m_answerer.Queue(kPromptSaveFile, QString::fromStdString(saved));
     Command(ids::ID_FILE_SAVE_AS);
     EXPECT_TRUE(m_answerer.Messages().isEmpty()) << m_answerer.Messages().join('|').toStdString();
     EXPECT_FALSE(Doc().IsModified());
@@ -253,7 +254,7 @@ TEST_F(Document, SaveFailureIsReportedAndTheDocumentStaysModified) {
     Command(ids::ID_RENAME);
     ASSERT_TRUE(Doc().IsModified());
     const std::string target = Path("no/such/folder/w.wgt");
-    m_answerer.Queue("saveFile", QString::fromStdString(target));
+    m_answerer.Queue(kPromptSaveFile, QString::fromStdString(target));
     Command(ids::ID_FILE_SAVE);
     EXPECT_EQ(m_answerer.Messages(),
               QStringList{QString::fromStdString("Save to " + target + " Error!")});
@@ -378,7 +379,7 @@ TEST_F(Document, CopySupportFilesThroughTheConflictDialog) {
         EXPECT_EQ(names.join(','), "bullet.gif,other.jpg");
         d.reject();
     });
-    m_answerer.Queue("folder", QString::fromStdString(dest));
+    m_answerer.Queue(kPromptFolder, QString::fromStdString(dest));
     Command(ids::ID_COPY_SUPPORT_FILES);
     const auto folders = m_answerer.Requests("folder");
     ASSERT_EQ(folders.size(), 1u);
@@ -401,7 +402,7 @@ TEST_F(Document, CopySupportFilesDeclinedAndCancelled) {
 
     CDialogDriver driver;
     driver.Expect(4003, [](QDialog& d) { d.reject(); }); // Escape
-    m_answerer.Queue("folder", QString::fromStdString(dest));
+    m_answerer.Queue(kPromptFolder, QString::fromStdString(dest));
     Command(ids::ID_COPY_SUPPORT_FILES);
     EXPECT_EQ(ReadFile(dest + "/bullet.gif"), "theirs");
     EXPECT_EQ(ReadFile(dest + "/copyres.wgt"), "mine");
@@ -434,7 +435,7 @@ TEST_F(Document, SaveIntoAFolderWithATakenName) {
     CDialogDriver driver;
     driver.Expect(4003, [](QDialog& d) { d.reject(); });
     const std::string target = dest + "/w.wgt";
-    m_answerer.Queue("saveFile", QString::fromStdString(target));
+    m_answerer.Queue(kPromptSaveFile, QString::fromStdString(target));
     Command(ids::ID_FILE_SAVE_AS);
     EXPECT_EQ(ReadFile(dest + "/bullet.gif"), "theirs");
     // Declining fails the save: the component's cause, then the editor's own message; nothing
@@ -465,7 +466,7 @@ TEST_F(Document, ConflictDialogAfterTheComponentWasUnloaded) {
             Control<QTreeWidget>(d, 4009)->topLevelItem(0)->setText(0, "mine.gif");
             Click(d, ids::IDOK);
         });
-        m_answerer.Queue("folder", QString::fromStdString(dest));
+        m_answerer.Queue(kPromptFolder, QString::fromStdString(dest));
         Command(ids::ID_COPY_SUPPORT_FILES);
         EXPECT_EQ(ReadFile(dest + "/mine.gif"), ReadFile(Path("sample/bullet.gif")));
         fs::remove(dest + "/mine.gif");

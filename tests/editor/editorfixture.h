@@ -11,6 +11,7 @@
 #include "editor/mainframe.h"
 #include "editor/view.h"
 #include "tests/binding/hostfixture.h"
+#include "tests/support/scriptedanswerer.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -36,61 +37,6 @@ inline void PrintTo(const QString& text, std::ostream* os) {
 namespace editortest {
 
 using namespace hosttest;
-
-// Answers the prompts: scripted answers per kind, else OK for messages (Yes for questions) and
-// "cancelled" for choosers. Records every request.
-class CAnswerer : public QObject {
-    Q_OBJECT
-
-public:
-    struct CRequest {
-        QString m_kind;
-        QVariantMap m_request;
-    };
-
-    Q_INVOKABLE QVariant answer(const QString& kind, const QVariantMap& request) {
-        m_requests.push_back({kind, request});
-        auto& queue = m_answers[kind];
-        if (!queue.empty()) {
-            QVariant next = queue.front();
-            queue.pop_front();
-            return next;
-        }
-        if (kind == QLatin1String("message")) {
-            const int buttons = request.value(QStringLiteral("buttons")).toInt();
-            if (buttons & QMessageBox::Yes)
-                return int(QMessageBox::Yes);
-            return int(QMessageBox::Ok);
-        }
-        return QString();
-    }
-
-    void Queue(const QString& kind, const QVariant& value) { m_answers[kind].push_back(value); }
-
-    // The texts of the message boxes shown so far.
-    QStringList Messages() const {
-        QStringList texts;
-        for (const CRequest& r : m_requests) {
-            if (r.m_kind == QLatin1String("message"))
-                texts << r.m_request.value(QStringLiteral("text")).toString();
-        }
-        return texts;
-    }
-    // The requests of one kind.
-    std::vector<QVariantMap> Requests(const QString& kind) const {
-        std::vector<QVariantMap> found;
-        for (const CRequest& r : m_requests) {
-            if (r.m_kind == kind)
-                found.push_back(r.m_request);
-        }
-        return found;
-    }
-    void Clear() { m_requests.clear(); }
-
-private:
-    std::vector<CRequest> m_requests;
-    std::map<QString, std::deque<QVariant>> m_answers;
-};
 
 // Runs a handler on each of our modal dialogs as it opens, in the order expected.
 class CDialogDriver : public QObject {
@@ -178,12 +124,12 @@ protected:
         CopyTemplates(m_strComponentFolder);
         m_strProgramFolder = Path("program");
         fs::create_directories(m_strProgramFolder);
-        qApp->setProperty("zephraPromptAnswerer", QVariant::fromValue<QObject*>(&m_answerer));
+        m_answerer.Install();
     }
 
     void TearDown() override {
         m_pApp.reset();
-        qApp->setProperty("zephraPromptAnswerer", QVariant());
+        m_answerer.Uninstall();
         CHostTest::TearDown();
     }
 
@@ -210,7 +156,7 @@ protected:
 
     std::string m_strComponentFolder;
     std::string m_strProgramFolder;
-    CAnswerer m_answerer;
+    CScriptedAnswerer m_answerer;
     std::unique_ptr<CBrimbleToolApp> m_pApp;
 };
 

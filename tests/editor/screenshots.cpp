@@ -71,7 +71,7 @@ TEST_F(Screenshots, EditorWindowsAndDialogs) {
         d.reject();
     });
     driver.Expect(4003, [](QDialog& d) { d.reject(); });
-    m_answerer.Queue("folder", QString::fromStdString(dest));
+    m_answerer.Queue(kPromptFolder, QString::fromStdString(dest));
     Command(ids::ID_COPY_SUPPORT_FILES);
 
     // The New dialog last: it replaces the sample. The run started with a file, so its first New

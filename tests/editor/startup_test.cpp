@@ -312,20 +312,20 @@ TEST_F(Startup, ExitEmptiesAndRemovesThePreviewFolder) {
 TEST_F(Startup, ClosingAModifiedDocumentAsksToSaveIt) {
     ASSERT_TRUE(Start());
     Doc().SetModifiedFlag(true);
-    m_answerer.Queue("message", int(QMessageBox::Cancel));
+    m_answerer.Queue(kPromptMessage, int(QMessageBox::Cancel));
     EXPECT_FALSE(Frame().close());
     EXPECT_TRUE(Frame().isVisible());
     EXPECT_EQ(m_answerer.Messages(), QStringList{"Save changes to Untitled_PlaquetServer.Zephra?"});
     // Yes on an untitled document asks where to save; cancelling that keeps the window open.
-    m_answerer.Queue("message", int(QMessageBox::Yes));
+    m_answerer.Queue(kPromptMessage, int(QMessageBox::Yes));
     EXPECT_FALSE(Frame().close());
     ASSERT_EQ(m_answerer.Requests("saveFile").size(), 1u);
     EXPECT_EQ(m_answerer.Requests("saveFile")[0].value("file").toString(),
               "Untitled_PlaquetServer.Zephra.wgt");
     // Yes and a path saves, then closes.
     const QString path = QString::fromStdString(Path("closing.wgt"));
-    m_answerer.Queue("message", int(QMessageBox::Yes));
-    m_answerer.Queue("saveFile", path);
+    m_answerer.Queue(kPromptMessage, int(QMessageBox::Yes));
+    m_answerer.Queue(kPromptSaveFile, path);
     EXPECT_TRUE(Frame().close());
     EXPECT_TRUE(fs::exists(path.toStdString()));
 }

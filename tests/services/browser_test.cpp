@@ -177,7 +177,7 @@ TEST_F(BrowserTest, UserBrowserNeedsAPathAndTheChoiceSurvivesARestart) {
         Find<QRadioButton>(dialog, 1012)->click();
         Find<QPushButton>(dialog, 1)->click();
         EXPECT_TRUE(dialog->isVisible());
-        EXPECT_EQ(m_answerer.m_messages,
+        EXPECT_EQ(Messages(),
                   std::vector<std::string>{"You must specify the web browser's execute file!"});
         // Not checked for existence.
         Find<QLineEdit>(dialog, 1006)->setText("/nowhere/browser");
@@ -253,15 +253,14 @@ TEST_F(BrowserTest, WithoutKnownBrowsersTheSecondButtonStoresNoIndex) {
 
 TEST_F(BrowserTest, TheFileButtonOffersExecutablesAndTakesTheChosenPath) {
     CDlgWebBrowser dialog(CBrowserChoice{});
-    m_answerer.m_strOpenFile = "/opt/browser/run";
+    m_answerer.Queue(kPromptOpenFile, QStringLiteral("/opt/browser/run"));
     Find<QPushButton>(&dialog, 1010)->click();
     EXPECT_EQ(Find<QLineEdit>(&dialog, 1006)->text(), "/opt/browser/run");
-    ASSERT_EQ(m_answerer.m_asked.size(), 1u);
-    EXPECT_EQ(m_answerer.m_asked[0].first, "openFile");
-    EXPECT_TRUE(m_answerer.m_asked[0].second.value("executables").toBool());
+    ASSERT_EQ(m_answerer.All().size(), 1u);
+    EXPECT_EQ(m_answerer.All()[0].m_kind, kPromptOpenFile);
+    EXPECT_TRUE(m_answerer.All()[0].m_request.value(kPromptExecutables).toBool());
 
     // Cancelling the chooser keeps the path.
-    m_answerer.m_strOpenFile.clear();
     Find<QPushButton>(&dialog, 1010)->click();
     EXPECT_EQ(Find<QLineEdit>(&dialog, 1006)->text(), "/opt/browser/run");
 }

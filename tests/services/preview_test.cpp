@@ -39,7 +39,7 @@ TEST_F(PreviewTest, PageHoldsTheCursorSegmentByteForByteWithFilesBesideIt) {
 
         const std::string page = WritePreview(widget, m_strFolder);
         ASSERT_EQ(page, m_strFolder + "/preview.htm");
-        EXPECT_TRUE(m_answerer.m_messages.empty());
+        EXPECT_TRUE(Messages().empty());
 
         // The body the component gives for an empty preview path, taken after the preview.
         EXPECT_EQ(widget.GetPreviewPath(), "site/files/");
@@ -94,7 +94,7 @@ TEST_F(PreviewTest, APageThatCannotBeWrittenIsReportedAndNothingOpens) {
     fs::create_directories(m_strFolder + "/preview.htm"); // a folder where the page belongs
 
     EXPECT_FALSE(Preview(widget, m_strFolder, CBrowserChoice{}));
-    EXPECT_EQ(m_answerer.m_messages, std::vector<std::string>{"Preview Failure!"});
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Preview Failure!"});
     EXPECT_TRUE(m_urls.m_urls.empty());
     EXPECT_EQ(widget.GetPreviewPath(), "images/");
 }

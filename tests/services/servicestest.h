@@ -1,9 +1,10 @@
 #pragma once
-// Shared pieces of the services tests: the answerer that stands in for every prompt, a recorder
-// for URLs handed to the desktop, a stand-in browser program, and the fixture that gives each
-// test a scratch registry with the component registered, its own data, cache and PATH folders.
+// Shared pieces of the services tests: a recorder for URLs handed to the desktop, a stand-in
+// browser program, and the fixture that gives each test a scratch registry with the component
+// registered, its own data, cache and PATH folders.
 
 #include "tests/binding/hostfixture.h"
+#include "tests/support/scriptedanswerer.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -22,33 +23,6 @@
 namespace servicestest {
 
 using namespace hosttest;
-
-// Answers every prompt: messages with the queued buttons (OK once the queue is empty), file
-// choosers with m_strOpenFile. Remembers what was asked.
-class CAnswerer : public QObject {
-    Q_OBJECT
-public:
-    Q_INVOKABLE QVariant answer(const QString& kind, const QVariantMap& request) {
-        m_asked.push_back({kind, request});
-        if (kind == QLatin1String("message")) {
-            m_messages.push_back(request.value(QStringLiteral("text")).toString().toStdString());
-            int button = QMessageBox::Ok;
-            if (!m_buttons.empty()) {
-                button = m_buttons.front();
-                m_buttons.pop_front();
-            }
-            return button;
-        }
-        if (kind == QLatin1String("openFile"))
-            return m_strOpenFile;
-        return {};
-    }
-
-    std::vector<std::pair<QString, QVariantMap>> m_asked;
-    std::vector<std::string> m_messages;
-    std::deque<int> m_buttons;
-    QString m_strOpenFile;
-};
 
 // Receives the URLs given to QDesktopServices::openUrl for file: URLs.
 class CUrlRecorder : public QObject {
@@ -80,13 +54,13 @@ protected:
         // Only the stand-ins are on the search path, so the machine's own browsers stay out.
         fs::create_directories(Path("path"));
         ::setenv("PATH", Path("path").c_str(), 1);
-        qApp->setProperty("zephraPromptAnswerer", QVariant::fromValue<QObject*>(&m_answerer));
+        m_answerer.Install();
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_urls, "open");
     }
 
     void TearDown() override {
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-        qApp->setProperty("zephraPromptAnswerer", QVariant());
+        m_answerer.Uninstall();
         for (const auto& [name, value] : m_saved) {
             if (value)
                 ::setenv(name.c_str(), value->c_str(), 1);
@@ -122,7 +96,15 @@ protected:
         return launch;
     }
 
-    CAnswerer m_answerer;
+    // The texts of the message boxes shown since the answerer was last cleared.
+    std::vector<std::string> Messages() const {
+        std::vector<std::string> texts;
+        for (const QString& text : m_answerer.Messages())
+            texts.push_back(text.toStdString());
+        return texts;
+    }
+
+    CScriptedAnswerer m_answerer;
     CUrlRecorder m_urls;
 
 private:

@@ -107,7 +107,7 @@ TEST_F(TemplateTest, SaveAsTemplateWritesTheTemplateAndLeavesTheWidgetAlone) {
         Find<QPushButton>(dialog, 1)->click();
     });
     ASSERT_TRUE(saved);
-    EXPECT_EQ(m_answerer.m_messages, std::vector<std::string>{"Save as the template success!"});
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Save as the template success!"});
     const std::string text = ReadFile(TemplatePath("Menu1"));
     EXPECT_TRUE(Contains(text, "Title = Menu1")) << text;
     EXPECT_TRUE(Contains(text, "Description = First menu")) << text;
@@ -130,11 +130,11 @@ TEST_F(TemplateTest, SaveAsTemplateRefusesBadAndTakenNames) {
     const bool saved = RunSaveAsTemplate(widget, [&](QWidget* dialog) {
         for (const auto& [name, message] : refusals) {
             SCOPED_TRACE(name);
-            m_answerer.m_messages.clear();
+            m_answerer.Clear();
             Find<QLineEdit>(dialog, 1004)->setText(QString::fromStdString(name));
             Find<QPushButton>(dialog, 1)->click();
             EXPECT_TRUE(dialog->isVisible());
-            EXPECT_EQ(m_answerer.m_messages, std::vector<std::string>{message});
+            EXPECT_EQ(Messages(), std::vector<std::string>{message});
         }
         Find<QPushButton>(dialog, 2)->click();
     });
@@ -171,10 +171,10 @@ TEST_F(TemplateTest, AReadOnlyComponentFolderSendsTemplatesToTheUsersFolder) {
     // A shipped template cannot be renamed or deleted there; the list stays as it was.
     CDlgManageTemplates dialog;
     ASSERT_TRUE(dialog.Initialize());
-    m_answerer.m_messages.clear();
+    m_answerer.Clear();
     Find<QLineEdit>(&dialog, 1046)->setText("Renamed");
     Find<QPushButton>(&dialog, 1048)->click();
-    EXPECT_EQ(m_answerer.m_messages.back(), "Rename Failure!");
+    EXPECT_EQ(Messages().back(), "Rename Failure!");
     EXPECT_TRUE(fs::exists(TemplatePath("Classic")));
     EXPECT_FALSE(fs::exists(user + "/Renamed_PlaquetServer.Zephra.wgt"));
 }
@@ -195,29 +195,28 @@ TEST_F(TemplateTest, ManageTemplatesRenamesATemplate) {
     // Its own name is taken, so a description alone cannot change.
     description->setText("changed");
     Find<QPushButton>(&dialog, 1048)->click();
-    EXPECT_EQ(
-        m_answerer.m_messages,
-        std::vector<std::string>{"The Alpha template has been there,please give a new name!"});
+    EXPECT_EQ(Messages(), std::vector<std::string>{
+                              "The Alpha template has been there,please give a new name!"});
 
     // Refused names, then a question answered with Cancel: nothing changes.
     for (const auto& [bad, message] : std::vector<std::pair<std::string, std::string>>{
              {"", "You must enter a name!"}, {"a b", kInvalidName}}) {
-        m_answerer.m_messages.clear();
+        m_answerer.Clear();
         name->setText(QString::fromStdString(bad));
         Find<QPushButton>(&dialog, 1048)->click();
-        EXPECT_EQ(m_answerer.m_messages, std::vector<std::string>{message});
+        EXPECT_EQ(Messages(), std::vector<std::string>{message});
     }
-    m_answerer.m_messages.clear();
+    m_answerer.Clear();
     name->setText("Beta");
-    m_answerer.m_buttons = {QMessageBox::Cancel};
+    m_answerer.Queue(kPromptMessage, int(QMessageBox::Cancel));
     Find<QPushButton>(&dialog, 1048)->click();
-    EXPECT_EQ(m_answerer.m_messages,
+    EXPECT_EQ(Messages(),
               std::vector<std::string>{"Are you sure to rename \"Alpha\" template to \"Beta\"?"});
     EXPECT_TRUE(fs::exists(TemplatePath("Alpha")));
 
-    m_answerer.m_messages.clear();
+    m_answerer.Clear();
     Find<QPushButton>(&dialog, 1048)->click(); // OK this time
-    EXPECT_EQ(m_answerer.m_messages.size(), 1u);
+    EXPECT_EQ(Messages().size(), 1u);
     EXPECT_FALSE(fs::exists(TemplatePath("Alpha")));
     const std::string text = ReadFile(TemplatePath("Beta"));
     EXPECT_TRUE(Contains(text, "Title = Beta"));
@@ -247,7 +246,7 @@ TEST_F(TemplateTest, ManageTemplatesDeletesWithTheIndexSteppingBack) {
     list->setCurrentRow(2);
     EXPECT_EQ(name->text().toStdString(), titles[2]);
     Find<QPushButton>(&dialog, 1049)->click();
-    EXPECT_EQ(m_answerer.m_messages,
+    EXPECT_EQ(Messages(),
               std::vector<std::string>{"Are you sure to delete \"" + titles[2] + "\" template?"});
     EXPECT_FALSE(fs::exists(TemplatePath(titles[2])));
     EXPECT_EQ(Items(list), (std::vector<std::string>{titles[0], titles[1]}));
@@ -257,7 +256,7 @@ TEST_F(TemplateTest, ManageTemplatesDeletesWithTheIndexSteppingBack) {
     EXPECT_EQ(description->text().toStdString(), dialog.Templates().m_descriptions[1]);
 
     // Cancel keeps it.
-    m_answerer.m_buttons = {QMessageBox::Cancel};
+    m_answerer.Queue(kPromptMessage, int(QMessageBox::Cancel));
     Find<QPushButton>(&dialog, 1049)->click();
     EXPECT_EQ(list->count(), 2);
 
@@ -273,12 +272,12 @@ TEST_F(TemplateTest, ManageTemplatesDeletesWithTheIndexSteppingBack) {
     EXPECT_EQ(dialog.SelectedIndex(), -1);
     EXPECT_EQ(name->text(), "");
     EXPECT_EQ(description->text(), "");
-    m_answerer.m_messages.clear();
+    m_answerer.Clear();
     Find<QPushButton>(&dialog, 1049)->click();
     name->setText("Fresh");
     Find<QPushButton>(&dialog, 1048)->click();
-    EXPECT_EQ(m_answerer.m_messages, (std::vector<std::string>{"Please select a template first!",
-                                                               "Please select a template first!"}));
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"Please select a template first!",
+                                                    "Please select a template first!"}));
     EXPECT_TRUE(fs::exists(m_strComponent + "/Other_PlaquetServer.Other.wgt"));
 }
 
@@ -288,6 +287,6 @@ TEST_F(TemplateTest, DialogsCloseWhenTheComponentCannotBeCreated) {
     EXPECT_EQ(save.exec(), QDialog::Rejected);
     CDlgManageTemplates manage;
     EXPECT_EQ(manage.exec(), QDialog::Rejected);
-    EXPECT_EQ(m_answerer.m_messages,
+    EXPECT_EQ(Messages(),
               (std::vector<std::string>{"Save as template failure!", "Manage templates failure!"}));
 }

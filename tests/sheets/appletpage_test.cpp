@@ -62,7 +62,7 @@ TEST_F(AppletPageTest, SetActiveFillsAndKillActiveStoresEveryField) {
     Control<QComboBox>(m_pPage, 1001)->setCurrentIndex(2);
     Control<QCheckBox>(m_pPage, 4014)->setChecked(false);
     Control<QRadioButton>(m_pPage, 1006)->click(); // Tile
-    m_answerer.m_colors.push_back(QColor(0x12, 0x34, 0x56));
+    m_answerer.Queue(kPromptColor, QColor(0x12, 0x34, 0x56));
     Control<QAbstractButton>(m_pPage, 1002)->click();
 
     EXPECT_TRUE(m_pAppletSheet->KillActive());
@@ -73,7 +73,7 @@ TEST_F(AppletPageTest, SetActiveFillsAndKillActiveStoresEveryField) {
     EXPECT_EQ(Applet().m_nImageMode, 1);
     EXPECT_EQ(Applet().m_clrBack, 0x563412);
     EXPECT_EQ(m_tree.m_strText, QStringLiteral("Shop"));
-    EXPECT_TRUE(m_answerer.m_messages.isEmpty());
+    EXPECT_TRUE(m_answerer.Messages().isEmpty());
 
     const std::string body = Zephra().GetHTMLBody(0);
     EXPECT_NE(body.find("<p align=\"Right\">"), std::string::npos) << body;
@@ -123,7 +123,7 @@ TEST_F(AppletPageTest, FailingChecksStoreWhatWasReadBefore) {
         Applet().Reset();
         Applet().m_strLoadingMessage = "Loading Image...";
         SelectRoot();
-        m_answerer.m_messages.clear();
+        m_answerer.Clear();
         Box(1004)->setText(QStringLiteral("50"));
         Box(1000)->setText(QStringLiteral("Named"));
         Box(1003)->setText(QStringLiteral("60"));
@@ -132,7 +132,7 @@ TEST_F(AppletPageTest, FailingChecksStoreWhatWasReadBefore) {
         Box(c.id)->setText(QString::fromUtf8(c.typed));
 
         EXPECT_FALSE(m_pAppletSheet->KillActive());
-        EXPECT_EQ(m_answerer.m_messages, QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(m_answerer.Messages(), QStringList{QString::fromUtf8(c.message)});
         EXPECT_EQ(Applet().m_nHeight, c.height);
         EXPECT_EQ(Applet().m_nWidth, c.width);
         EXPECT_EQ(Applet().m_nImageX, c.imageX);
@@ -219,31 +219,32 @@ TEST_F(AppletPageTest, AutoCalculateSizeStopsAtABoxThatFailsItsCheck) {
     DefaultMenu(3);
     Box(1008)->setText(QStringLiteral("not a number"));
     AutoCalculate();
-    EXPECT_EQ(m_answerer.m_messages, QStringList{QStringLiteral("Please enter an integer.")});
+    EXPECT_EQ(m_answerer.Messages(), QStringList{QStringLiteral("Please enter an integer.")});
     EXPECT_EQ(Box(1008)->text(), QStringLiteral("not a number"));
     EXPECT_EQ(Applet().m_nWidth, 400);
 }
 
 TEST_F(AppletPageTest, BrowseButtonsTakeTheWebPathAtOnceAndThePathAtKillActive) {
-    m_answerer.m_files.push_back(
-        FileAnswer(QStringLiteral("/srv/art/back.gif"), QStringLiteral("images\\art")));
+    m_answerer.Queue(kPromptWebPathFile, FileAnswer(QStringLiteral("/srv/art/back.gif"),
+                                                    QStringLiteral("images\\art")));
     Control<QAbstractButton>(m_pPage, 1010)->click();
     EXPECT_EQ(Applet().m_strImageWeb, "images/art/");
     EXPECT_EQ(Applet().m_strImage, "");
     EXPECT_EQ(Box(1005)->text(), QStringLiteral("/srv/art/back.gif"));
-    ASSERT_EQ(m_answerer.m_fileRequests.size(), 1u);
-    EXPECT_EQ(m_answerer.m_fileRequests[0].value(QStringLiteral("filter")).toString(),
+    ASSERT_EQ(m_answerer.Requests(kPromptWebPathFile).size(), 1u);
+    EXPECT_EQ(m_answerer.Requests(kPromptWebPathFile)[0].value(QStringLiteral("filter")).toString(),
               QStringLiteral("Image Files(*.GIF,*.JPG.*.JPEG) | *.gif;*.jpg;*.jpeg ||"));
 
-    m_answerer.m_files.push_back(FileAnswer(QStringLiteral("/srv/snd/hum.au"), QString()));
+    m_answerer.Queue(kPromptWebPathFile, FileAnswer(QStringLiteral("/srv/snd/hum.au"), QString()));
     Control<QAbstractButton>(m_pPage, 1014)->click();
     EXPECT_EQ(Applet().m_strAudioWeb, "");
     EXPECT_EQ(Box(1013)->text(), QStringLiteral("/srv/snd/hum.au"));
 
     Control<QAbstractButton>(m_pPage, 1010)->click(); // cancelled: nothing changes
     EXPECT_EQ(Applet().m_strImageWeb, "images/art/");
-    EXPECT_EQ(m_answerer.m_fileRequests.back().value(QStringLiteral("webPath")).toString(),
-              QStringLiteral("images/art/"));
+    EXPECT_EQ(
+        m_answerer.Requests(kPromptWebPathFile).back().value(QStringLiteral("webPath")).toString(),
+        QStringLiteral("images/art/"));
 
     m_pAppletSheet->KillActive();
     EXPECT_EQ(Applet().m_strImage, "/srv/art/back.gif");
@@ -255,12 +256,13 @@ TEST_F(AppletPageTest, ClassFileBrowseChangesOnlyTheCodebase) {
         QString::fromStdString(Applet().m_strClassFolder) + QStringLiteral("zephracore.class");
     EXPECT_EQ(Box(4024)->text(), classPath);
     EXPECT_TRUE(Box(4024)->isReadOnly());
-    m_answerer.m_files.push_back(
-        FileAnswer(QStringLiteral("/elsewhere/Other.class"), QStringLiteral("java")));
+    m_answerer.Queue(kPromptWebPathFile,
+                     FileAnswer(QStringLiteral("/elsewhere/Other.class"), QStringLiteral("java")));
     Control<QAbstractButton>(m_pPage, 4025)->click();
     EXPECT_EQ(Applet().m_strCodebase, "java/");
     EXPECT_EQ(Box(4024)->text(), classPath);
-    EXPECT_EQ(m_answerer.m_fileRequests[0].value(QStringLiteral("path")).toString(), classPath);
+    EXPECT_EQ(m_answerer.Requests(kPromptWebPathFile)[0].value(QStringLiteral("path")).toString(),
+              classPath);
     const std::string web = Zephra().GetHTMLBody(1);
     EXPECT_NE(web.find("codebase=\"java/\""), std::string::npos) << web;
 }

@@ -100,8 +100,8 @@ TEST_F(FilesDialogTest, ImageDialogAppliesByItsChoice) {
         SCOPED_TRACE(c.radio);
         for (CZephraItem* item : {m_pItem, m_pHidden, m_pThird, m_pDeep, m_pOther})
             item->m_strImageOver = item->m_strImageOverWeb = "";
-        m_answerer.m_files.push_back(
-            FileAnswer(QStringLiteral("/art/over.gif"), QStringLiteral("img")));
+        m_answerer.Queue(kPromptWebPathFile,
+                         FileAnswer(QStringLiteral("/art/over.gif"), QStringLiteral("img")));
         RunDialog(1028, [&](QDialog* dialog) {
             EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Image"));
             EXPECT_TRUE(Control<QAbstractButton>(dialog, 1036)->isChecked());
@@ -138,14 +138,17 @@ TEST_F(FilesDialogTest, AudioDialogAppliesByItsChoiceAllItemsReachingSubMenus) {
         SCOPED_TRACE(c.radio);
         for (CZephraItem* item : {m_pItem, m_pHidden, m_pDeep, m_pOther})
             item->m_strAudioClick = item->m_strAudioClickWeb = "";
-        m_answerer.m_files.push_back(
-            FileAnswer(QStringLiteral("/snd/click.au"), QStringLiteral("sounds\\ui")));
+        m_answerer.Queue(kPromptWebPathFile,
+                         FileAnswer(QStringLiteral("/snd/click.au"), QStringLiteral("sounds\\ui")));
         RunDialog(1029, [&](QDialog* dialog) {
             EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Audio"));
             Control<QAbstractButton>(dialog, 1035)->click(); // "..." of Click
             Control<QAbstractButton>(dialog, c.radio)->click();
         });
-        EXPECT_EQ(m_answerer.m_fileRequests.back().value(QStringLiteral("filter")).toString(),
+        EXPECT_EQ(m_answerer.Requests(kPromptWebPathFile)
+                      .back()
+                      .value(QStringLiteral("filter"))
+                      .toString(),
                   QStringLiteral("Audio Files(*.au) | *.au"));
         const std::pair<CZephraItem*, bool> expect[] = {
             {m_pItem, c.item}, {m_pHidden, c.hidden}, {m_pDeep, c.deep}, {m_pOther, c.other}};
@@ -163,7 +166,8 @@ TEST_F(FilesDialogTest, TypedPathChangesOnlyTheLocalPath) {
 }
 
 TEST_F(FilesDialogTest, CancelLeavesTheModelAlsoAfterBrowsing) {
-    m_answerer.m_files.push_back(FileAnswer(QStringLiteral("/art/new.gif"), QStringLiteral("x")));
+    m_answerer.Queue(kPromptWebPathFile,
+                     FileAnswer(QStringLiteral("/art/new.gif"), QStringLiteral("x")));
     RunDialog(
         1028,
         [](QDialog* dialog) {
@@ -191,7 +195,7 @@ TEST_F(FilesDialogTest, ChosenImagesReachTheWebMarkup) {
     ASSERT_TRUE(folder.isValid());
     const QString gif = folder.filePath(QStringLiteral("home.gif"));
     QFile(gif).open(QIODevice::WriteOnly);
-    m_answerer.m_files.push_back(FileAnswer(gif, QStringLiteral("pics")));
+    m_answerer.Queue(kPromptWebPathFile, FileAnswer(gif, QStringLiteral("pics")));
     RunDialog(1028, [](QDialog* dialog) { Control<QAbstractButton>(dialog, 1033)->click(); });
     const std::string web = Zephra().GetHTMLBody(1);
     EXPECT_NE(web.find("Home,,pics/home.gif,"), std::string::npos) << web;

@@ -133,7 +133,7 @@ TEST_F(ItemPagesTest, StylePageExchangesTheCurrentMenu) {
     Control<QComboBox>(page, 1064)->setCurrentIndex(3);
     Control<QAbstractButton>(page, 1012)->click(); // Horizontal
     Control<QAbstractButton>(page, 1054)->click(); // upper left
-    m_answerer.m_colors.push_back(QColor(255, 128, 0));
+    m_answerer.Queue(kPromptColor, QColor(255, 128, 0));
     Control<QAbstractButton>(page, 1002)->click();
 
     EXPECT_TRUE(m_pItemSheet->KillActive());
@@ -183,7 +183,7 @@ TEST_F(ItemPagesTest, StatePagesExchangeTheirOwnStyle) {
     for (const auto& p : pages) {
         SCOPED_TRACE(p.tab);
         QWidget* page = ItemTab(QString::fromLatin1(p.tab));
-        m_answerer.m_colors.push_back(QColor(1, 2, 3));
+        m_answerer.Queue(kPromptColor, QColor(1, 2, 3));
         Control<QAbstractButton>(page, 1002)->click();
         Control<QAbstractButton>(page, 1013)->click(); // Sunken
         Control<QComboBox>(page, 1072)->setCurrentIndex(2);
@@ -210,7 +210,7 @@ TEST_F(ItemPagesTest, StatePagesExchangeTheirOwnStyle) {
 
 TEST_F(ItemPagesTest, StatePageShowsTheSelectedItemsMenu) {
     QWidget* page = ItemTab(QStringLiteral("Mouse Over"));
-    m_answerer.m_colors.push_back(QColor(0, 255, 0));
+    m_answerer.Queue(kPromptColor, QColor(0, 255, 0));
     Control<QAbstractButton>(page, 1002)->click();
     m_pItemSheet->KillActive();
     SelectItem(m_pSibling);
@@ -228,7 +228,7 @@ TEST_F(ItemPagesTest, OffsetThatIsNoIntegerKeepsItAndLaterBoxes) {
     Control<QLineEdit>(page, 1021)->setText(QStringLiteral("33"));
     Control<QComboBox>(page, 1045)->setCurrentIndex(4);
     EXPECT_FALSE(m_pItemSheet->KillActive());
-    EXPECT_EQ(m_answerer.m_messages, QStringList{QStringLiteral("Please enter an integer.")});
+    EXPECT_EQ(m_answerer.Messages(), QStringList{QStringLiteral("Please enter an integer.")});
     const ItemStateStyle& style = m_pMenu->m_styleClick;
     EXPECT_EQ(style.nBorder, 1);
     EXPECT_EQ(style.nImageAlign, 1);
@@ -266,12 +266,12 @@ TEST_F(ItemPagesTest, FontDialogStoresTheFiveFontFieldsOnOkOnly) {
         Control<QComboBox>(dialog, 1033)->setCurrentIndex(2);
         Control<QComboBox>(dialog, 1043)->setCurrentIndex(4);
         Control<QAbstractButton>(dialog, 1050)->click();
-        m_answerer.m_colors.push_back(QColor(0, 0, 255));
+        m_answerer.Queue(kPromptColor, QColor(0, 0, 255));
         Control<QAbstractButton>(dialog, 1015)->click();
         Control<QLineEdit>(dialog, 1072)->setText(QStringLiteral("big"));
         Control<QAbstractButton>(dialog, 1)->click(); // refused: the size is no integer
         EXPECT_TRUE(dialog->isVisible());
-        EXPECT_EQ(m_answerer.m_messages, QStringList{QStringLiteral("Please enter an integer.")});
+        EXPECT_EQ(m_answerer.Messages(), QStringList{QStringLiteral("Please enter an integer.")});
         Control<QLineEdit>(dialog, 1072)->setText(QStringLiteral("22"));
         Control<QAbstractButton>(dialog, 1)->click();
     });

@@ -39,7 +39,7 @@ TEST_F(ProtocolTest, FailingCheckHoldsTheTabAndStoresWhatWasReadBeforeIt) {
     ItemTab(QStringLiteral("Normal"));
     EXPECT_EQ(m_pItemSheet->currentWidget(), style);
     EXPECT_TRUE(Control<QLineEdit>(style, 1008)->hasFocus());
-    EXPECT_EQ(m_answerer.m_messages, QStringList{QStringLiteral("Please enter an integer.")});
+    EXPECT_EQ(m_answerer.Messages(), QStringList{QStringLiteral("Please enter an integer.")});
     EXPECT_EQ(m_pMenu->m_nItemWidth, 99);
     EXPECT_EQ(m_pMenu->m_nX, 40);
     EXPECT_EQ(m_pMenu->m_nY, 15);
@@ -52,7 +52,7 @@ TEST_F(ProtocolTest, FailingCheckHoldsTheTabAndStoresWhatWasReadBeforeIt) {
     EXPECT_EQ(m_pMenu->m_nX, -12);
     EXPECT_EQ(m_pMenu->m_nY, 7);
     EXPECT_EQ(m_pMenu->m_nItemGap, 9);
-    EXPECT_EQ(m_answerer.m_messages.size(), 1);
+    EXPECT_EQ(m_answerer.Messages().size(), 1);
 }
 
 TEST_F(ProtocolTest, DesignerKillActiveReportsTheCheckButStoresAllTheSame) {

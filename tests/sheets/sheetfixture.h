@@ -1,13 +1,13 @@
 #pragma once
 // The sheets over a real menu component, as the designer holds them: a CZephra made by the
 // class factory's creation function, its current item and menu set the way the designer sets
-// them, a fake tree that records node renames, and an answerer on the prompt seam that records
-// every message and answers colour and file choices from queues.
+// them, a fake tree that records node renames, and the scripted answerer on the prompt seam.
 
 #include "component/designer/designersheet.h"
 #include "component/server/ui/prompt.h"
 #include "component/server/zephra.h"
 #include "platform/com/com.h"
+#include "tests/support/scriptedanswerer.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -36,42 +36,6 @@ public:
     }
     QString m_strText;
     int m_nRenames = 0;
-};
-
-// Answers the component's prompts: messages with OK (recorded), colours and web-path files from
-// queues (an empty queue cancels).
-class CAnswerer : public QObject {
-    Q_OBJECT
-public:
-    Q_INVOKABLE QVariant answer(const QString& kind, const QVariantMap& request) {
-        if (kind == QStringLiteral("message")) {
-            m_messages << request.value(QStringLiteral("text")).toString();
-            return static_cast<int>(QMessageBox::Ok);
-        }
-        if (kind == QStringLiteral("color")) {
-            if (m_colors.empty())
-                return QColor();
-            const QColor colour = m_colors.front();
-            m_colors.pop_front();
-            return colour;
-        }
-        if (kind == QStringLiteral("webPathFile")) {
-            m_fileRequests.push_back(request);
-            if (m_files.empty())
-                return QVariantMap();
-            const QVariantMap file = m_files.front();
-            m_files.pop_front();
-            return file;
-        }
-        m_unexpected << kind;
-        return {};
-    }
-
-    QStringList m_messages;
-    QStringList m_unexpected;
-    std::deque<QColor> m_colors;
-    std::deque<QVariantMap> m_files;
-    std::vector<QVariantMap> m_fileRequests;
 };
 
 inline QVariantMap FileAnswer(const QString& path, const QString& webPath) {
@@ -106,13 +70,17 @@ protected:
     void SetUp() override {
         ASSERT_EQ(CZephra::CreateInstance(IID_IDispatch, m_dispatch.ReceiveVoid()), S_OK);
         m_pZephra = static_cast<CZephra*>(m_dispatch.Get());
-        qApp->setProperty(kPromptAnswererProperty, QVariant::fromValue<QObject*>(&m_answerer));
+        m_answerer.Install();
     }
     void TearDown() override {
         m_pWindow.reset();
-        qApp->setProperty(kPromptAnswererProperty, QVariant());
-        EXPECT_TRUE(m_answerer.m_unexpected.isEmpty())
-            << m_answerer.m_unexpected.join(u',').toStdString();
+        m_answerer.Uninstall();
+        // The sheets ask messages, colours and web-path files, nothing else.
+        for (const CPromptRequest& r : m_answerer.All()) {
+            EXPECT_TRUE(r.m_kind == kPromptMessage || r.m_kind == kPromptColor ||
+                        r.m_kind == kPromptWebPathFile)
+                << r.m_kind.toStdString();
+        }
     }
 
     CZephra& Zephra() { return *m_pZephra; }
@@ -155,7 +123,7 @@ protected:
 
     CComPtr<IDispatch> m_dispatch;
     CZephra* m_pZephra = nullptr;
-    CAnswerer m_answerer;
+    CScriptedAnswerer m_answerer;
     CFakeTree m_tree;
     std::unique_ptr<QWidget> m_pWindow;
     CDesignerSheet* m_pAppletSheet = nullptr;

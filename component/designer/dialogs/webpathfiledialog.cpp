@@ -64,17 +64,15 @@ QStringList CWebPathFileDialog::NameFilters(const QString& filter) {
 std::optional<CWebPathChoice> CWebPathFileDialog::Choose(QWidget* parent, const QString& filter,
                                                          const QString& initialFile,
                                                          const QString& initialWebPath) {
-    const QVariant answer = CComponentPrompt::AskAnswerer(
-        QStringLiteral("webPathFile"), {{QStringLiteral("filter"), filter},
-                                        {QStringLiteral("path"), initialFile},
-                                        {QStringLiteral("webPath"), initialWebPath}});
+    const QVariant answer = AskPromptAnswerer(
+        kPromptWebPathFile,
+        {{kPromptFilter, filter}, {kPromptPath, initialFile}, {kPromptWebPath, initialWebPath}});
     if (answer.isValid()) {
         const QVariantMap map = answer.toMap();
-        const QString path = map.value(QStringLiteral("path")).toString();
+        const QString path = map.value(kPromptPath).toString();
         if (path.isEmpty())
             return std::nullopt;
-        return CWebPathChoice{path,
-                              NormalizeWebPath(map.value(QStringLiteral("webPath")).toString())};
+        return CWebPathChoice{path, NormalizeWebPath(map.value(kPromptWebPath).toString())};
     }
     CWebPathFileDialog dialog(parent, filter, initialFile, initialWebPath);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
