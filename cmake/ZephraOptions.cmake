@@ -88,3 +88,16 @@ function(zephra_add_screenshots)
   zephra_add_offscreen_program(NAME ${T_NAME} SOURCES ${T_SOURCES} LIBS ${T_LIBS}
                                LABELS ui screenshots)
 endfunction()
+
+# zephra_component_part(target)
+# What every part built into PlaquetZephra.so (and the library itself) is compiled with: hidden
+# symbols, so that only the functions of the exports map leave the library and two components
+# in one process cannot collide; and, with GCC, no unique symbols, which would keep the library
+# mapped after the runtime unloads it.
+function(zephra_component_part target)
+  set_target_properties(${target} PROPERTIES
+    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -fno-gnu-unique)
+  endif()
+endfunction()
