@@ -18,11 +18,13 @@ JOBS       ?= $(shell nproc)
 PACKAGES = cmake ninja-build g++ make libgtest-dev libgmock-dev \
 	qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev fonts-dejavu-core
 BENCH_PACKAGES = libbenchmark-dev valgrind
+# Building and checking the Debian package (make package, test_package).
+PACKAGE_PACKAGES = dpkg-dev appstream desktop-file-utils
 FUZZ_PACKAGES = clang libclang-rt-14-dev
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps deps-fuzz deps-bench build test run sanitize fuzz bench bench-runtime clean help format screenshots
+.PHONY: all deps deps-fuzz deps-bench build test run sanitize fuzz bench bench-runtime clean help format screenshots package
 
 all: build
 
@@ -35,6 +37,7 @@ help:
 	@echo "make bench     build the benchmarks (Release) into $(BENCH_BUILD)/, run them, print the ratio table"
 	@echo "make bench-runtime  time zephracore.js against SmartMenus + jQuery in chromium, print the table"
 	@echo "make screenshots  render every window, dialog and page to PNG files in $(BUILD)/screenshots/"
+	@echo "make package   build the Debian package into $(BUILD)/package/"
 	@echo "make format    clang-format every C++ file in place"
 	@echo "make clean     remove the build folders"
 
@@ -55,7 +58,7 @@ endef
 BROWSER_PACKAGES = chromium $(if $(shell command -v node),,nodejs npm)
 
 deps:
-	$(call install_missing,$(PACKAGES) $(BROWSER_PACKAGES))
+	$(call install_missing,$(PACKAGES) $(BROWSER_PACKAGES) $(PACKAGE_PACKAGES))
 	@if [ ! -f runtime/node_modules/.package-lock.json ] || \
 	    [ runtime/package-lock.json -nt runtime/node_modules/.package-lock.json ]; then \
 	  echo "Installing the npm packages of runtime/"; \
@@ -91,6 +94,12 @@ screenshots: build
 	@mkdir -p $(BUILD)/screenshots
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L screenshots
 	@ls $(BUILD)/screenshots
+
+# The Debian package, built by CPack from the install rules: $(BUILD)/package/brimble-zephra_*.deb
+# (install it with: apt install ./$(BUILD)/package/brimble-zephra_*.deb).
+package: build
+	cd $(BUILD) && cpack
+	@ls $(BUILD)/package/*.deb
 
 sanitize: deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZEPHRA_SANITIZE=ON -DZEPHRA_WERROR=$(WERROR) $(CMAKE_ARGS)
