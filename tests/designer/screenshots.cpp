@@ -54,7 +54,8 @@ void Shoot(const QString& folder) {
         QPainter painter(&shot);
         painter.drawPixmap(menu->pos() - dialog->mapToGlobal(QPoint(0, 0)), menu->grab());
         painter.end();
-        g_saved = shot.save(folder + QStringLiteral("/dialog-5001.png"));
+        g_saved = shot.save(folder + QStringLiteral("/dialog-5001%1.png")
+                                         .arg(qEnvironmentVariable("ZEPHRA_SCREENSHOT_SUFFIX")));
         menu->hide();
     }
     dialog->reject();

@@ -33,7 +33,10 @@ void Save(QWidget& widget, int id, int settleMs = 50, const char* suffix = "") {
     widget.show();
     QApplication::processEvents();
     QTest::qWait(settleMs);
-    const QString path = g_folder + QStringLiteral("/dialog-%1%2.png").arg(id).arg(suffix);
+    const QString path = g_folder + QStringLiteral("/dialog-%1%2%3.png")
+                                        .arg(id)
+                                        .arg(suffix)
+                                        .arg(qEnvironmentVariable("ZEPHRA_SCREENSHOT_SUFFIX"));
     if (!widget.grab().save(path)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
         ++g_failures;
