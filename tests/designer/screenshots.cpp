@@ -9,9 +9,12 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMenu>
 #include <QPainter>
 #include <QTimer>
+#include <QTranslator>
 #include <QTreeWidget>
 #include <cstdio>
 #include <cstdlib>
@@ -65,6 +68,11 @@ void Shoot(const QString& folder) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // Qt's own texts (standard buttons, file dialog) in the locale's language, as a host has them.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
     const char* out = std::getenv("ZEPHRA_SCREENSHOT_DIR");
     const QString folder = QString::fromLocal8Bit(out != nullptr ? out : "screenshots");
     QDir().mkpath(folder);
