@@ -16,7 +16,8 @@ JOBS       ?= $(shell nproc)
 
 # Debian packages the build and the tests need.
 PACKAGES = cmake ninja-build g++ make libgtest-dev libgmock-dev \
-	qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev fonts-dejavu-core
+	qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev fonts-dejavu-core \
+	qt6-l10n-tools qt6-translations-l10n
 BENCH_PACKAGES = libbenchmark-dev valgrind
 # Building and checking the Debian package (make package, test_package).
 PACKAGE_PACKAGES = dpkg-dev appstream desktop-file-utils
@@ -24,7 +25,7 @@ FUZZ_PACKAGES = clang libclang-rt-14-dev
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps deps-fuzz deps-bench build test run sanitize fuzz bench bench-runtime clean help format screenshots package
+.PHONY: all deps deps-fuzz deps-bench build test run sanitize fuzz bench bench-runtime clean help format screenshots package translations
 
 all: build
 
@@ -38,6 +39,7 @@ help:
 	@echo "make bench-runtime  time zephracore.js against SmartMenus + jQuery in chromium, print the table"
 	@echo "make screenshots  render every window, dialog and page to PNG files in $(BUILD)/screenshots/"
 	@echo "make package   build the Debian package into $(BUILD)/package/"
+	@echo "make translations  bring translations/*.ts up to date with the texts in the code (lupdate)"
 	@echo "make format    clang-format every C++ file in place"
 	@echo "make clean     remove the build folders"
 
@@ -137,6 +139,11 @@ bench: deps-bench
 # Start-up of zephracore.js against SmartMenus + jQuery in one browser session (not a test).
 bench-runtime: build
 	cd runtime && ZEPHRA_BIN_DIR=$(abspath $(BUILD))/bin node bench/bench.mjs
+
+# New texts arrive in translations/*.ts unfinished; translate them there (Qt Linguist or any
+# editor) and commit. The build compiles the catalogues with lrelease.
+translations: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) --target zephra_update_translations
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

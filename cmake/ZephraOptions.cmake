@@ -87,6 +87,11 @@ function(zephra_add_screenshots)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
   zephra_add_offscreen_program(NAME ${T_NAME} SOURCES ${T_SOURCES} LIBS ${T_LIBS}
                                LABELS ui screenshots)
+  # The same windows under a German locale, as frame-de.png, dialog-<id>-de.png.
+  add_dependencies(${T_NAME} zephratranslations)
+  add_test(NAME ${T_NAME}_de COMMAND ${T_NAME})
+  set_tests_properties(${T_NAME}_de PROPERTIES LABELS "ui;screenshots" TIMEOUT 300
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZEPHRA_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screenshots;ZEPHRA_SCREENSHOT_SUFFIX=-de;LANGUAGE=de;LC_ALL=;LC_MESSAGES=;LANG=de_DE.UTF-8")
 endfunction()
 
 # zephra_component_part(target)

@@ -59,7 +59,7 @@ QString CBrimbleToolApp::PreviewFolder() const {
 
 bool CBrimbleToolApp::InitInstance(const QStringList& arguments) {
     if (FAILED(CoInitialize(nullptr))) {
-        EditorPrompt().Message(nullptr, QString::fromUtf8(texts::kOleInitFailed));
+        EditorPrompt().Message(nullptr, texts::Tr(texts::kOleInitFailed));
         return false;
     }
     m_bComInitialized = true;

@@ -5,6 +5,7 @@
 #include "editor/icons.h"
 #include "editor/prompt.h"
 #include "editor/resource.h"
+#include "editor/services/bindingtexts.h"
 #include "editor/services/templatestore.h"
 
 #include <QDialogButtonBox>
@@ -51,18 +52,18 @@ bool CheckWidgetName(QWidget* parent, const QString& name) {
     const std::string_view error = WidgetNameError(name.toStdString());
     if (error.empty())
         return true;
-    EditorPrompt().Message(parent, QString::fromUtf8(error.data(), qsizetype(error.size())));
+    EditorPrompt().Message(parent, BindingText(error));
     return false;
 }
 
 CDlgNewWidget::CDlgNewWidget(CPlaquet& widget, QWidget* parent)
     : QDialog(parent), m_widget(widget) {
-    Prepare(this, ids::IDD_NEW_WIDGET, QStringLiteral("New "));
+    Prepare(this, ids::IDD_NEW_WIDGET, tr("New "));
     auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(QStringLiteral("Name:"), this), 0, 0);
+    grid->addWidget(new QLabel(tr("Name:"), this), 0, 0);
     m_pName = Edit(this, ids::IDC_NAME);
     grid->addWidget(m_pName, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Description:"), this), 1, 0);
+    grid->addWidget(new QLabel(tr("Description:"), this), 1, 0);
     m_pDescription = Edit(this, ids::IDC_DESCRIPTION);
     grid->addWidget(m_pDescription, 1, 1);
 
@@ -80,7 +81,7 @@ CDlgNewWidget::CDlgNewWidget(CPlaquet& widget, QWidget* parent)
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addWidget(new QLabel(QStringLiteral("Select a Template:"), this));
+    layout->addWidget(new QLabel(tr("Select a Template:"), this));
     layout->addWidget(m_pTemplates, 1);
     layout->addWidget(m_pTemplateDescription);
     layout->addWidget(OkCancel(this));
@@ -149,12 +150,12 @@ void CDlgNewWidget::accept() {
 
 CDlgRenameWidget::CDlgRenameWidget(const QString& name, const QString& description, QWidget* parent)
     : QDialog(parent) {
-    Prepare(this, ids::IDD_RENAME_WIDGET, QStringLiteral("Rename"));
+    Prepare(this, ids::IDD_RENAME_WIDGET, tr("Rename"));
     auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(QStringLiteral("Name:"), this), 0, 0);
+    grid->addWidget(new QLabel(tr("Name:"), this), 0, 0);
     m_pName = Edit(this, ids::IDC_NAME, name);
     grid->addWidget(m_pName, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Description:"), this), 1, 0);
+    grid->addWidget(new QLabel(tr("Description:"), this), 1, 0);
     m_pDescription = Edit(this, ids::IDC_DESCRIPTION, description);
     grid->addWidget(m_pDescription, 1, 1);
     grid->setColumnMinimumWidth(1, 340);
@@ -176,9 +177,9 @@ void CDlgRenameWidget::accept() {
 }
 
 CDlgGetLocalHtml::CDlgGetLocalHtml(const QString& previewPath, QWidget* parent) : QDialog(parent) {
-    Prepare(this, ids::IDD_GET_LOCAL_HTML, QStringLiteral("Get Local HTML"));
+    Prepare(this, ids::IDD_GET_LOCAL_HTML, tr("Get Local HTML"));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Current Preview Path:"), this));
+    layout->addWidget(new QLabel(tr("Current Preview Path:"), this));
     m_pPath = Edit(this, ids::IDC_PREVIEW_PATH, previewPath);
     m_pPath->setMinimumWidth(300);
     layout->addWidget(m_pPath);
@@ -190,13 +191,13 @@ QString CDlgGetLocalHtml::PreviewPath() const {
 }
 
 CDlgAbout::CDlgAbout(QWidget* parent) : QDialog(parent) {
-    Prepare(this, ids::IDD_ABOUTBOX, QStringLiteral("About Brimble Zephra"));
+    Prepare(this, ids::IDD_ABOUTBOX, tr("About Brimble Zephra"));
     auto* icon = new QLabel(this);
     icon->setPixmap(AppIcon().pixmap(32, 32));
     auto* row = new QHBoxLayout;
     row->addWidget(icon, 0, Qt::AlignTop);
     row->addSpacing(12);
-    row->addWidget(new QLabel(QStringLiteral("Brimble Zephra Version 2.1"), this), 1);
+    row->addWidget(new QLabel(tr("Brimble Zephra Version 2.1"), this), 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(row);
     layout->addWidget(OkCancel(this, false));

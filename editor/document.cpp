@@ -50,7 +50,7 @@ void CBrimbleToolDoc::SetPathName(const QString& path) {
 
 void CBrimbleToolDoc::SetDefaultTitle() {
     m_strPathName.clear();
-    m_strTitle = QString::fromUtf8(texts::kDefaultDocName);
+    m_strTitle = texts::Tr(texts::kDefaultDocName);
     emit titleChanged();
 }
 
@@ -63,8 +63,9 @@ std::unique_ptr<CPlaquet> CBrimbleToolDoc::BindNewWidget() {
         ReportBindingError(e);
     }
     if (!bound) {
-        EditorPrompt().Message(OwnerWindow(),
-                               QString::fromStdString(CreateDispatchErrorMessage(kPlaquetProgID)));
+        EditorPrompt().Message(
+            OwnerWindow(),
+            tr("Create the dispatch of the %1 Error!").arg(QString::fromUtf8(kPlaquetProgID)));
         return nullptr;
     }
     return widget;
@@ -92,8 +93,7 @@ bool CBrimbleToolDoc::OnOpenDocument(const QString& path) {
     // anything changes.
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        EditorPrompt().Message(OwnerWindow(),
-                               QString::fromStdString(OpenErrorMessage(ToStd(path))));
+        EditorPrompt().Message(OwnerWindow(), tr("Open %1 Error!").arg(path));
         return false;
     }
     file.close();
@@ -105,18 +105,18 @@ bool CBrimbleToolDoc::OnOpenDocument(const QString& path) {
         return false;
     try {
         if (!widget->ReadConfigFile(ToStd(path))) {
-            EditorPrompt().Message(OwnerWindow(),
-                                   QString::fromStdString(OpenErrorMessage(ToStd(path))));
+            EditorPrompt().Message(OwnerWindow(), tr("Open %1 Error!").arg(path));
             return false;
         }
         if (widget->GetProgID() != kPlaquetProgID) {
-            EditorPrompt().Message(OwnerWindow(), QString::fromStdString(NotSavedByMessage()));
+            EditorPrompt().Message(
+                OwnerWindow(),
+                tr("This File is not saved by %1!").arg(QString::fromUtf8(texts::kAppTitle)));
             return false;
         }
     } catch (const CBindingException& e) {
         ReportBindingError(e);
-        EditorPrompt().Message(OwnerWindow(),
-                               QString::fromStdString(OpenErrorMessage(ToStd(path))));
+        EditorPrompt().Message(OwnerWindow(), tr("Open %1 Error!").arg(path));
         return false;
     }
     m_pWidget = std::move(widget);
@@ -137,8 +137,7 @@ bool CBrimbleToolDoc::OnSaveDocument(const QString& path) {
         ReportBindingError(e);
     }
     if (!written) {
-        EditorPrompt().Message(OwnerWindow(),
-                               QString::fromStdString(SaveErrorMessage(ToStd(path))));
+        EditorPrompt().Message(OwnerWindow(), tr("Save to %1 Error!").arg(path));
         return false;
     }
     SetModifiedFlag(false);
@@ -150,7 +149,7 @@ bool CBrimbleToolDoc::SaveModified() {
         return true;
     const QString name = m_strPathName.isEmpty() ? m_strTitle : QFileInfo(m_strPathName).fileName();
     const QMessageBox::StandardButton answer =
-        EditorPrompt().Message(OwnerWindow(), QString::fromUtf8(texts::kAskToSave).arg(name),
+        EditorPrompt().Message(OwnerWindow(), texts::Tr(texts::kAskToSave).arg(name),
                                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
                                QMessageBox::Question, QMessageBox::Yes);
     switch (answer) {
@@ -174,9 +173,8 @@ bool CBrimbleToolDoc::FileNew() {
 }
 
 void CBrimbleToolDoc::FileOpen() {
-    const QString path =
-        EditorPrompt().ChooseOpenFile(OwnerWindow(), QStringLiteral("Open"), QDir::currentPath(),
-                                      QString::fromUtf8(texts::kFileFilter));
+    const QString path = EditorPrompt().ChooseOpenFile(
+        OwnerWindow(), tr("Open"), QDir::currentPath(), texts::Tr(texts::kFileFilter));
     if (!path.isEmpty())
         OpenDocumentFile(path);
 }
@@ -209,8 +207,8 @@ bool CBrimbleToolDoc::DoSave(const QString& path) {
         }
         const QString folder =
             m_strPathName.isEmpty() ? QDir::currentPath() : QFileInfo(m_strPathName).absolutePath();
-        target = EditorPrompt().ChooseSaveFile(OwnerWindow(), QStringLiteral("Save As"), folder,
-                                               proposed, QString::fromUtf8(texts::kFileFilter));
+        target = EditorPrompt().ChooseSaveFile(OwnerWindow(), tr("Save As"), folder, proposed,
+                                               texts::Tr(texts::kFileFilter));
         if (target.isEmpty())
             return false;
     }
@@ -248,7 +246,7 @@ void CBrimbleToolDoc::CopySupportFiles() {
     if (widget == nullptr)
         return;
     const QString folder = EditorPrompt().ChooseFolder(
-        OwnerWindow(), QString::fromUtf8(texts::kChooseDirectory), QDir::currentPath());
+        OwnerWindow(), texts::Tr(texts::kChooseDirectory), QDir::currentPath());
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return;
     // The component copies the support files beside the configuration file it writes; the file
@@ -266,11 +264,9 @@ void CBrimbleToolDoc::CopySupportFiles() {
     QFile::remove(scratch);
     const QString shown = QDir::toNativeSeparators(folder);
     if (written) {
-        EditorPrompt().Message(OwnerWindow(),
-                               QStringLiteral("Copy support files to %1 success!").arg(shown),
+        EditorPrompt().Message(OwnerWindow(), tr("Copy support files to %1 success!").arg(shown),
                                QMessageBox::Ok, QMessageBox::Information);
     } else {
-        EditorPrompt().Message(OwnerWindow(),
-                               QStringLiteral("Copy support files to %1 Error!").arg(shown));
+        EditorPrompt().Message(OwnerWindow(), tr("Copy support files to %1 Error!").arg(shown));
     }
 }

@@ -1,12 +1,15 @@
 // BrimbleZephra: the widget editor.
 
 #include "editor/app.h"
+#include "editor/translations.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brimble Zephra"));
+    InstallEditorTranslators(application,
+                             QApplication::applicationDirPath() + QStringLiteral("/translations"));
     CBrimbleToolApp app(QApplication::applicationDirPath());
     if (!app.InitInstance(QApplication::arguments().mid(1))) {
         app.ExitInstance();

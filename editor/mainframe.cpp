@@ -129,119 +129,114 @@ QAction* CMainFrame::AddCommand(QMenu* menu, int id, const QString& text, const 
 
 void CMainFrame::CreateMenus() {
     using F = CMainFrame;
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    QMenu* file = menuBar()->addMenu(tr("&File"));
     m_pFileMenu = file;
-    AddCommand(file, ids::ID_FILE_NEW, QStringLiteral("&New...\tCtrl+N"),
-               QStringLiteral("Create a new document\nNew"), nullptr)
+    AddCommand(file, ids::ID_FILE_NEW, tr("&New...\tCtrl+N"), tr("Create a new document\nNew"),
+               nullptr)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     connect(Action(ids::ID_FILE_NEW), &QAction::triggered, this, [this] {
         m_document.FileNew();
         UpdateCommandUI();
     });
-    AddCommand(file, ids::ID_FILE_OPEN, QStringLiteral("&Open...\tCtrl+O"),
-               QStringLiteral("Open an existing document\nOpen"), nullptr)
+    AddCommand(file, ids::ID_FILE_OPEN, tr("&Open...\tCtrl+O"),
+               tr("Open an existing document\nOpen"), nullptr)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     connect(Action(ids::ID_FILE_OPEN), &QAction::triggered, this, [this] {
         m_document.FileOpen();
         UpdateCommandUI();
     });
-    AddCommand(file, ids::ID_FILE_SAVE, QStringLiteral("&Save\tCtrl+S"),
-               QStringLiteral("Save the active document\nSave"), nullptr)
+    AddCommand(file, ids::ID_FILE_SAVE, tr("&Save\tCtrl+S"), tr("Save the active document\nSave"),
+               nullptr)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     connect(Action(ids::ID_FILE_SAVE), &QAction::triggered, this, [this] {
         m_document.FileSave();
         UpdateCommandUI();
     });
-    AddCommand(file, ids::ID_FILE_SAVE_AS, QStringLiteral("Save &As..."),
-               QStringLiteral("Save the active document with a new name\nSave As"), nullptr);
+    AddCommand(file, ids::ID_FILE_SAVE_AS, tr("Save &As..."),
+               tr("Save the active document with a new name\nSave As"), nullptr);
     connect(Action(ids::ID_FILE_SAVE_AS), &QAction::triggered, this, [this] {
         m_document.FileSaveAs();
         UpdateCommandUI();
     });
-    AddCommand(file, ids::ID_SAVE_AS_TEMPLATE, QStringLiteral("Save as &Template...\tCtrl+T"),
-               QStringLiteral("Save the document as a template\nSave as Template"),
-               &F::OnSaveAsTemplate)
+    AddCommand(file, ids::ID_SAVE_AS_TEMPLATE, tr("Save as &Template...\tCtrl+T"),
+               tr("Save the document as a template\nSave as Template"), &F::OnSaveAsTemplate)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
-    AddCommand(file, ids::ID_COPY_SUPPORT_FILES, QStringLiteral("&Copy Support Files to..."),
-               QStringLiteral("Copy the files using by the widget to a specified directory"),
-               nullptr);
+    AddCommand(file, ids::ID_COPY_SUPPORT_FILES, tr("&Copy Support Files to..."),
+               tr("Copy the files using by the widget to a specified directory"), nullptr);
     connect(Action(ids::ID_COPY_SUPPORT_FILES), &QAction::triggered, this, [this] {
         m_document.CopySupportFiles();
         UpdateCommandUI();
     });
     file->addSeparator();
-    m_pRecentPlaceholder = new QAction(QStringLiteral("Recent File"), this);
+    m_pRecentPlaceholder = new QAction(tr("Recent File"), this);
     m_pRecentPlaceholder->setObjectName(ids::Name(ids::ID_FILE_MRU_FILE1));
-    m_pRecentPlaceholder->setStatusTip(QStringLiteral("Open this document"));
+    m_pRecentPlaceholder->setStatusTip(tr("Open this document"));
     m_pRecentPlaceholder->setEnabled(false);
     file->addAction(m_pRecentPlaceholder);
     file->addSeparator();
-    AddCommand(file, ids::ID_APP_EXIT, QStringLiteral("E&xit"),
-               QStringLiteral("Quit the application; prompts to save documents\nExit"), nullptr);
+    AddCommand(file, ids::ID_APP_EXIT, tr("E&xit"),
+               tr("Quit the application; prompts to save documents\nExit"), nullptr);
     connect(Action(ids::ID_APP_EXIT), &QAction::triggered, this, &QWidget::close);
 
-    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
-    QAction* configure = AddCommand(
-        edit, ids::ID_CONFIGURE, QStringLiteral("&Configure ...\tAlt+Enter"),
-        QStringLiteral("Configure the widget to fit your requirment\nConfigure"), nullptr);
+    QMenu* edit = menuBar()->addMenu(tr("&Edit"));
+    QAction* configure =
+        AddCommand(edit, ids::ID_CONFIGURE, tr("&Configure ...\tAlt+Enter"),
+                   tr("Configure the widget to fit your requirment\nConfigure"), nullptr);
     configure->setShortcuts(
         {QKeySequence(Qt::ALT | Qt::Key_Return), QKeySequence(Qt::ALT | Qt::Key_Enter)});
     connect(configure, &QAction::triggered, this, [this] {
         m_pView->OnConfigure();
         UpdateCommandUI();
     });
-    AddCommand(edit, ids::ID_RENAME, QStringLiteral("Re&name ..."),
-               QStringLiteral("Give the widget a new name\nRename"), nullptr);
+    AddCommand(edit, ids::ID_RENAME, tr("Re&name ..."), tr("Give the widget a new name\nRename"),
+               nullptr);
     connect(Action(ids::ID_RENAME), &QAction::triggered, this, [this] { m_pView->OnRename(); });
     edit->addSeparator();
-    AddCommand(edit, ids::ID_GET_LOCAL_HTML, QStringLiteral("Get &Local HTML ..."),
-               QStringLiteral("Change the HTML according to the files' local relative directory"),
-               nullptr);
+    AddCommand(edit, ids::ID_GET_LOCAL_HTML, tr("Get &Local HTML ..."),
+               tr("Change the HTML according to the files' local relative directory"), nullptr);
     connect(Action(ids::ID_GET_LOCAL_HTML), &QAction::triggered, this,
             [this] { m_pView->OnGetLocalHtml(); });
-    AddCommand(edit, ids::ID_GET_WEB_HTML, QStringLiteral("Get &Web HTML"),
-               QStringLiteral("Change the HTML according to the files' web path"), nullptr);
+    AddCommand(edit, ids::ID_GET_WEB_HTML, tr("Get &Web HTML"),
+               tr("Change the HTML according to the files' web path"), nullptr);
     connect(Action(ids::ID_GET_WEB_HTML), &QAction::triggered, this,
             [this] { m_pView->OnGetWebHtml(); });
     edit->addSeparator();
-    AddCommand(edit, ids::ID_PREVIEW, QStringLiteral("Pre&view\tCtrl+F5"),
-               QStringLiteral("Preview the widget\nPreview"), &F::OnPreview)
+    AddCommand(edit, ids::ID_PREVIEW, tr("Pre&view\tCtrl+F5"), tr("Preview the widget\nPreview"),
+               &F::OnPreview)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F5));
 
-    QMenu* option = menuBar()->addMenu(QStringLiteral("Option"));
-    AddCommand(option, ids::ID_WEB_BROWSER, QStringLiteral("&Web Browser..."),
-               QStringLiteral("Specify your favorite web browser\n"), &F::OnWebBrowser);
-    AddCommand(option, ids::ID_MANAGE_TEMPLATES, QStringLiteral("&Template..."),
-               QStringLiteral("Manage the templates"), &F::OnManageTemplates);
+    QMenu* option = menuBar()->addMenu(tr("Option"));
+    AddCommand(option, ids::ID_WEB_BROWSER, tr("&Web Browser..."),
+               tr("Specify your favorite web browser\n"), &F::OnWebBrowser);
+    AddCommand(option, ids::ID_MANAGE_TEMPLATES, tr("&Template..."), tr("Manage the templates"),
+               &F::OnManageTemplates);
 
-    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
-    QAction* toolbar =
-        AddCommand(view, ids::ID_VIEW_TOOLBAR, QStringLiteral("&Toolbar"),
-                   QStringLiteral("Show or hide the toolbar\nToggle ToolBar"), nullptr);
+    QMenu* view = menuBar()->addMenu(tr("&View"));
+    QAction* toolbar = AddCommand(view, ids::ID_VIEW_TOOLBAR, tr("&Toolbar"),
+                                  tr("Show or hide the toolbar\nToggle ToolBar"), nullptr);
     toolbar->setCheckable(true);
     toolbar->setChecked(true);
-    QAction* status =
-        AddCommand(view, ids::ID_VIEW_STATUS_BAR, QStringLiteral("&Status Bar"),
-                   QStringLiteral("Show or hide the status bar\nToggle StatusBar"), nullptr);
+    QAction* status = AddCommand(view, ids::ID_VIEW_STATUS_BAR, tr("&Status Bar"),
+                                 tr("Show or hide the status bar\nToggle StatusBar"), nullptr);
     status->setCheckable(true);
     status->setChecked(true);
     connect(status, &QAction::toggled, this, [this](bool on) { statusBar()->setVisible(on); });
 
-    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    AddCommand(help, ids::ID_HELP_FINDER, QStringLiteral("&Help Topics"),
-               QStringLiteral("List Help topics\nHelp Topics"), &F::OnHelpFinder);
-    AddCommand(help, ids::ID_HELP_TUTORIAL, QStringLiteral("&Tutorial"),
-               QStringLiteral("Tutorial to guide you working"), &F::OnHelpTutorial);
-    AddCommand(help, ids::ID_HELP_SEARCH, QStringLiteral("&Search for Help on ..."),
-               QStringLiteral("Search the keyword"), &F::OnHelpSearch);
-    AddCommand(help, ids::ID_VIEW_SAMPLE, QStringLiteral("&View Sample"),
-               QStringLiteral("View this widget's sample"), &F::OnViewSample);
+    QMenu* help = menuBar()->addMenu(tr("&Help"));
+    AddCommand(help, ids::ID_HELP_FINDER, tr("&Help Topics"), tr("List Help topics\nHelp Topics"),
+               &F::OnHelpFinder);
+    AddCommand(help, ids::ID_HELP_TUTORIAL, tr("&Tutorial"), tr("Tutorial to guide you working"),
+               &F::OnHelpTutorial);
+    AddCommand(help, ids::ID_HELP_SEARCH, tr("&Search for Help on ..."), tr("Search the keyword"),
+               &F::OnHelpSearch);
+    AddCommand(help, ids::ID_VIEW_SAMPLE, tr("&View Sample"), tr("View this widget's sample"),
+               &F::OnViewSample);
     help->addSeparator();
-    AddCommand(help, ids::ID_HELP_FAQ, QStringLiteral("&Frequently Asked Questions"),
-               QStringLiteral("User frequently asked questions"), &F::OnHelpFaq);
+    AddCommand(help, ids::ID_HELP_FAQ, tr("&Frequently Asked Questions"),
+               tr("User frequently asked questions"), &F::OnHelpFaq);
     help->addSeparator();
-    QAction* about = AddCommand(help, ids::ID_APP_ABOUT, QStringLiteral("&About Brimble Zephra..."),
-                                QString(), nullptr);
+    QAction* about =
+        AddCommand(help, ids::ID_APP_ABOUT, tr("&About Brimble Zephra..."), QString(), nullptr);
     about->setStatusTip(QString());
     connect(about, &QAction::triggered, this, [this] { m_app.OnAppAbout(); });
 
@@ -258,7 +253,7 @@ void CMainFrame::CreateMenus() {
 }
 
 void CMainFrame::CreateToolBar() {
-    m_pToolBar = new QToolBar(QStringLiteral("Standard"), this);
+    m_pToolBar = new QToolBar(tr("Standard"), this);
     m_pToolBar->setObjectName(ids::Name(ids::ID_VIEW_TOOLBAR));
     m_pToolBar->setMovable(true);
     m_pToolBar->setFloatable(true);
@@ -296,11 +291,11 @@ void CMainFrame::CreateStatusBar() {
     const struct {
         int id;
         const char* text;
-    } indicators[] = {{ids::ID_INDICATOR_CAPS, "CAP"},
-                      {ids::ID_INDICATOR_NUM, "NUM"},
-                      {ids::ID_INDICATOR_SCRL, "SCRL"}};
+    } indicators[] = {{ids::ID_INDICATOR_CAPS, QT_TR_NOOP("CAP")},
+                      {ids::ID_INDICATOR_NUM, QT_TR_NOOP("NUM")},
+                      {ids::ID_INDICATOR_SCRL, QT_TR_NOOP("SCRL")}};
     for (const auto& indicator : indicators) {
-        auto* pane = new QLabel(QString::fromLatin1(indicator.text), bar);
+        auto* pane = new QLabel(tr(indicator.text), bar);
         pane->setObjectName(ids::Name(indicator.id));
         pane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         pane->setAlignment(Qt::AlignCenter);
@@ -311,9 +306,9 @@ void CMainFrame::CreateStatusBar() {
     }
     connect(bar, &QStatusBar::messageChanged, this, [bar](const QString& text) {
         if (text.isEmpty())
-            bar->showMessage(QString::fromUtf8(texts::kIdle));
+            bar->showMessage(texts::Tr(texts::kIdle));
     });
-    bar->showMessage(QString::fromUtf8(texts::kIdle));
+    bar->showMessage(texts::Tr(texts::kIdle));
 }
 
 void CMainFrame::UpdateTitle() {
@@ -345,7 +340,7 @@ void CMainFrame::RebuildRecentFileMenu() {
         auto* action = new QAction(
             QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(files[i]).fileName()), this);
         action->setObjectName(ids::Name(ids::ID_FILE_MRU_FILE1 + i));
-        action->setStatusTip(QStringLiteral("Open this document"));
+        action->setStatusTip(tr("Open this document"));
         action->setToolTip(files[i]);
         connect(action, &QAction::triggered, this, [this, i] { OnOpenRecentFile(i); });
         m_pFileMenu->insertAction(m_pRecentPlaceholder, action);

@@ -3,6 +3,7 @@
 // objectName is its number, so tests and help contexts find it; help contexts are 0x10000 plus
 // the command number.
 
+#include <QCoreApplication>
 #include <QString>
 
 namespace ids {
@@ -95,13 +96,24 @@ inline QString Name(int id) {
 
 namespace texts {
 
+// The texts below are in the editor's catalogue under this context; Tr() gives one in the
+// user's language.
+inline constexpr const char* kContext = "BrimbleZephra";
+inline QString Tr(const char* text) {
+    return QCoreApplication::translate(kContext, text);
+}
+
 inline constexpr const char* kAppTitle = "Brimble Zephra";
-inline constexpr const char* kOleInitFailed =
-    "OLE initialization failed.  Make sure that the OLE libraries are the correct version.";
-inline constexpr const char* kDefaultDocName = "Untitled_PlaquetServer.Zephra";
-inline constexpr const char* kFileFilter = "Brimble Widgets File(*.wgt) (*.wgt)";
-inline constexpr const char* kAskToSave = "Save changes to %1?";
-inline constexpr const char* kIdle = "Ready";
-inline constexpr const char* kChooseDirectory = "Choose a directory";
+inline constexpr const char* kOleInitFailed = QT_TRANSLATE_NOOP(
+    "BrimbleZephra",
+    "OLE initialization failed.  Make sure that the OLE libraries are the correct version.");
+inline constexpr const char* kDefaultDocName =
+    QT_TRANSLATE_NOOP("BrimbleZephra", "Untitled_PlaquetServer.Zephra");
+inline constexpr const char* kFileFilter =
+    QT_TRANSLATE_NOOP("BrimbleZephra", "Brimble Widgets File(*.wgt) (*.wgt)");
+inline constexpr const char* kAskToSave = QT_TRANSLATE_NOOP("BrimbleZephra", "Save changes to %1?");
+inline constexpr const char* kIdle = QT_TRANSLATE_NOOP("BrimbleZephra", "Ready");
+inline constexpr const char* kChooseDirectory =
+    QT_TRANSLATE_NOOP("BrimbleZephra", "Choose a directory");
 
 } // namespace texts

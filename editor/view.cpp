@@ -69,29 +69,28 @@ CBrimbleToolView::CBrimbleToolView(CBrimbleToolDoc& document, QWidget* parent)
         l->setObjectName(ids::Name(id));
         return l;
     };
-    m_pNameLabel = label(ids::IDC_STATIC_NAME, QStringLiteral("Name:"));
+    m_pNameLabel = label(ids::IDC_STATIC_NAME, tr("Name:"));
     m_pName = label(ids::IDC_NAME_VALUE, QString());
     m_pName->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    m_pDescriptionLabel = label(ids::IDC_STATIC_DESCRIPTION, QStringLiteral("Description:"));
+    m_pDescriptionLabel = label(ids::IDC_STATIC_DESCRIPTION, tr("Description:"));
     m_pDescription = label(ids::IDC_DESCRIPTION_VALUE, QString());
     m_pDescription->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    m_pBodyLabel = label(
-        ids::IDC_STATIC_BODY,
-        QStringLiteral("Insert these HTML into the position where you want to display widget:"));
+    m_pBodyLabel =
+        label(ids::IDC_STATIC_BODY,
+              tr("Insert these HTML into the position where you want to display widget:"));
     m_pBody = new QPlainTextEdit(this);
     m_pBody->setObjectName(ids::Name(ids::IDC_BODY));
     m_pBody->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // The HEAD box and its label exist and are filled, but are never shown.
-    m_pHeadLabel =
-        label(ids::IDC_STATIC_HEAD, QStringLiteral("Insert these HTML into <HEAD></HEAD>:"));
+    m_pHeadLabel = label(ids::IDC_STATIC_HEAD, tr("Insert these HTML into <HEAD></HEAD>:"));
     m_pHeadLabel->setTextFormat(Qt::PlainText);
     m_pHeadLabel->hide();
     m_pHead = new QPlainTextEdit(this);
     m_pHead->setObjectName(ids::Name(ids::IDC_HEAD));
     m_pHead->hide();
-    m_pFilesLabel = label(ids::IDC_STATIC_FILES,
-                          QStringLiteral("You must copy these files into the preview path you "
-                                         "setting:"));
+    m_pFilesLabel =
+        label(ids::IDC_STATIC_FILES, tr("You must copy these files into the preview path you "
+                                        "setting:"));
     m_pResources = new QTreeWidget(this);
     m_pResources->setObjectName(ids::Name(ids::IDC_RESOURCE_LIST));
     m_pResources->setRootIsDecorated(false);
@@ -123,8 +122,7 @@ void CBrimbleToolView::Report(const CBindingException& e) {
 }
 
 void CBrimbleToolView::AddColumns() {
-    const QStringList titles = {QStringLiteral("File Name"), QStringLiteral("Source File Path"),
-                                QStringLiteral("Web Path")};
+    const QStringList titles = {tr("File Name"), tr("Source File Path"), tr("Web Path")};
     const int extra[] = {50, 140, 120};
     m_pResources->setColumnCount(3);
     m_pResources->setHeaderLabels(titles);

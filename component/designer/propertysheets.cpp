@@ -4,20 +4,28 @@
 #include "component/designer/pages/statepage.h"
 #include "component/designer/pages/stylepage.h"
 
+#include <QCoreApplication>
+
 CDesignerSheet* CreateAppletPropertySheet(CZephra& owner, IDesignerTree* tree, QWidget* parent) {
     auto* sheet = new CDesignerSheet(owner, tree, parent);
     sheet->setObjectName(QStringLiteral("AppletPropertySheet"));
-    sheet->AddPage(new CDlgAppletParam(owner, tree), QStringLiteral("Applet Parameters"));
+    sheet->AddPage(new CDlgAppletParam(owner, tree),
+                   QCoreApplication::translate("CDesignerSheet", "Applet Parameters"));
     return sheet;
 }
 
 CDesignerSheet* CreateItemPropertySheet(CZephra& owner, IDesignerTree* tree, QWidget* parent) {
     auto* sheet = new CDesignerSheet(owner, tree, parent);
     sheet->setObjectName(QStringLiteral("ItemPropertySheet"));
-    sheet->AddPage(new CDlgItem(owner, tree), QStringLiteral("General"));
-    sheet->AddPage(new CDlgMenuStyle(owner, tree), QStringLiteral("Style"));
-    sheet->AddPage(new CDlgItemNormal(owner, tree), QStringLiteral("Normal"));
-    sheet->AddPage(new CDlgItemClick(owner, tree), QStringLiteral("Clicked"));
-    sheet->AddPage(new CDlgItemMouseOver(owner, tree), QStringLiteral("Mouse Over"));
+    sheet->AddPage(new CDlgItem(owner, tree),
+                   QCoreApplication::translate("CDesignerSheet", "General"));
+    sheet->AddPage(new CDlgMenuStyle(owner, tree),
+                   QCoreApplication::translate("CDesignerSheet", "Style"));
+    sheet->AddPage(new CDlgItemNormal(owner, tree),
+                   QCoreApplication::translate("CDesignerSheet", "Normal"));
+    sheet->AddPage(new CDlgItemClick(owner, tree),
+                   QCoreApplication::translate("CDesignerSheet", "Clicked"));
+    sheet->AddPage(new CDlgItemMouseOver(owner, tree),
+                   QCoreApplication::translate("CDesignerSheet", "Mouse Over"));
     return sheet;
 }

@@ -115,6 +115,16 @@ IResourceConflictResolver& CPlaquetZephraApp::ConflictResolver() {
     return m_pResolver != nullptr ? *m_pResolver : g_renamingResolver;
 }
 
+void CPlaquetZephraApp::ObjectCreated() {
+    if (m_nObjects.fetch_add(1) == 0 && m_pfnFirstObject != nullptr)
+        m_pfnFirstObject();
+}
+
+void CPlaquetZephraApp::ObjectDestroyed() {
+    if (m_nObjects.fetch_sub(1) == 1 && m_pfnLastObject != nullptr)
+        m_pfnLastObject();
+}
+
 CPlaquetZephraApp& ZephraApp() {
     // Built on first use: hooks that other parts of the library install while it is being
     // loaded may run before this file's objects are built.

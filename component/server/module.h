@@ -10,6 +10,8 @@
 #include "platform/com/module.h"
 #include "platform/com/server.h"
 
+#include <atomic>
+#include <cstdint>
 #include <string>
 
 class IResourceConflictResolver;
@@ -39,6 +41,17 @@ public:
     PFNCREATEDESIGNER DesignerFactory() const { return m_pfnCreateDesigner; }
     void SetDesignerFactory(PFNCREATEDESIGNER factory) { m_pfnCreateDesigner = factory; }
 
+    // What the user interface does when the first live object is made and after the last one
+    // is gone (it installs and removes its translations there). Either may be null.
+    using PFNOBJECTSHOOK = void (*)();
+    void SetObjectHooks(PFNOBJECTSHOOK first, PFNOBJECTSHOOK last) {
+        m_pfnFirstObject = first;
+        m_pfnLastObject = last;
+    }
+    // Called by every object as it is made and as it goes.
+    void ObjectCreated();
+    void ObjectDestroyed();
+
 private:
     CModuleLockCount m_lockCount;
     CModuleStrings m_strings;
@@ -46,6 +59,9 @@ private:
     std::string m_strComponentFolder;
     IResourceConflictResolver* m_pResolver = nullptr;
     PFNCREATEDESIGNER m_pfnCreateDesigner = nullptr;
+    PFNOBJECTSHOOK m_pfnFirstObject = nullptr;
+    PFNOBJECTSHOOK m_pfnLastObject = nullptr;
+    std::atomic<int32_t> m_nObjects{0};
 };
 
 // The module object.

@@ -187,9 +187,11 @@ CZephra::CZephra() {
     const std::string& folder = ZephraApp().ComponentFolder();
     if (!folder.empty())
         m_applet.m_strClassFolder = folder + "/";
+    ZephraApp().ObjectCreated();
 }
 
 CZephra::~CZephra() {
+    ZephraApp().ObjectDestroyed();
     ZephraApp().LockCount().Unlock();
 }
 

@@ -1,11 +1,13 @@
 #include "editor/services/managetemplatesdialog.h"
 
 #include "editor/binding/widgetrules.h"
+#include "editor/services/bindingtexts.h"
 #include "editor/services/servicesids.h"
 #include "editor/services/servicesprompt.h"
 #include "editor/services/templatestore.h"
 #include "platform/text/pathutil.h"
 
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,7 +31,7 @@ QString Q(const std::string& text) {
 
 CDlgManageTemplates::CDlgManageTemplates(QWidget* parent) : QDialog(parent) {
     setObjectName(QString::number(IDD_MANAGE_TEMPLATES));
-    setWindowTitle(QStringLiteral("Manage Templates"));
+    setWindowTitle(tr("Manage Templates"));
     setProperty("zephraHelpContext", HelpContextOfDialog(IDD_MANAGE_TEMPLATES));
 
     m_pName = new QLineEdit(this);
@@ -41,22 +43,22 @@ CDlgManageTemplates::CDlgManageTemplates(QWidget* parent) : QDialog(parent) {
     m_pList->setSelectionMode(QAbstractItemView::SingleSelection);
     m_pList->setMinimumHeight(140);
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    auto* ok = new QPushButton(tr("OK"), this);
     ok->setObjectName(QString::number(IDOK_BUTTON));
     ok->setDefault(true);
-    auto* rename = new QPushButton(QStringLiteral("Rename"), this);
+    auto* rename = new QPushButton(tr("Rename"), this);
     rename->setObjectName(QString::number(IDC_MANAGE_RENAME));
     rename->setAutoDefault(false);
-    auto* remove = new QPushButton(QStringLiteral("Delete"), this);
+    auto* remove = new QPushButton(tr("Delete"), this);
     remove->setObjectName(QString::number(IDC_MANAGE_DELETE));
     remove->setAutoDefault(false);
 
     auto* fields = new QFormLayout;
-    fields->addRow(QStringLiteral("Name:"), m_pName);
-    fields->addRow(QStringLiteral("Description:"), m_pDescription);
+    fields->addRow(tr("Name:"), m_pName);
+    fields->addRow(tr("Description:"), m_pDescription);
 
     auto* listColumn = new QVBoxLayout;
-    listColumn->addWidget(new QLabel(QStringLiteral("Templates List:"), this));
+    listColumn->addWidget(new QLabel(tr("Templates List:"), this));
     listColumn->addWidget(m_pList, 1);
     auto* buttonColumn = new QVBoxLayout;
     buttonColumn->addSpacing(m_pList->fontMetrics().height() + 6);
@@ -145,7 +147,7 @@ void CDlgManageTemplates::Fail(const QString& text) {
 int CDlgManageTemplates::TakeSelection() {
     const int index = ListSelection();
     if (index < 0) {
-        Fail(QString::fromUtf8(kMsgSelectTemplateFirst));
+        Fail(QCoreApplication::translate("Templates", kMsgSelectTemplateFirst));
         return -1;
     }
     m_nIndex = index;
@@ -158,12 +160,12 @@ void CDlgManageTemplates::OnDelete() {
         return;
     const size_t i = static_cast<size_t>(index);
     const std::string title = m_templates.m_titles[i];
-    if (!ServicesPrompt().Confirm(this, QStringLiteral("Are you sure to delete \"") + Q(title) +
-                                            QStringLiteral("\" template?")))
+    if (!ServicesPrompt().Confirm(this,
+                                  tr("Are you sure to delete \"%1\" template?").arg(Q(title))))
         return;
     // A template that cannot be removed (a read-only installation) stays listed.
     if (std::remove(m_templates.m_paths[i].c_str()) != 0) {
-        Fail(QString::fromUtf8(kMsgDeleteTemplateFailure));
+        Fail(tr(kMsgDeleteTemplateFailure));
         return;
     }
     m_templates.m_titles.erase(m_templates.m_titles.begin() + index);
@@ -187,7 +189,7 @@ void CDlgManageTemplates::OnRename() {
     const std::string description = m_pDescription->text().toStdString();
     const std::string_view error = TemplateNameError(name);
     if (!error.empty()) {
-        Fail(QString::fromUtf8(error.data(), static_cast<int>(error.size())));
+        Fail(BindingText(error));
         return;
     }
     // The renamed template stays in the folder it was found in.
@@ -197,14 +199,13 @@ void CDlgManageTemplates::OnRename() {
     std::error_code ec;
     if (std::filesystem::exists(std::filesystem::symlink_status(newPath, ec)) ||
         !ExistingTemplatePath(*m_pPlaquet, name).empty()) {
-        Fail(QStringLiteral("The ") + Q(name) +
-             QStringLiteral(" template has been there,please give a new name!"));
+        Fail(tr("The %1 template has been there,please give a new name!").arg(Q(name)));
         return;
     }
     const std::string oldTitle = m_templates.m_titles[i];
-    if (!ServicesPrompt().Confirm(this, QStringLiteral("Are you sure to rename \"") + Q(oldTitle) +
-                                            QStringLiteral("\" template to \"") + Q(name) +
-                                            QStringLiteral("\"?")))
+    if (!ServicesPrompt().Confirm(
+            this,
+            tr("Are you sure to rename \"%1\" template to \"%2\"?").arg(Q(oldTitle), Q(name))))
         return;
 
     // The old file must go once the new one is written; where it cannot, nothing is started.
@@ -220,7 +221,7 @@ void CDlgManageTemplates::OnRename() {
         renamed = false;
     }
     if (!renamed) {
-        Fail(QString::fromUtf8(kMsgRenameFailure));
+        Fail(QCoreApplication::translate("Templates", kMsgRenameFailure));
         return;
     }
     std::remove(oldPath.c_str());

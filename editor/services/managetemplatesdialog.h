@@ -6,12 +6,14 @@
 #include "editor/binding/plaquet.h"
 
 #include <QDialog>
+#include <QtGlobal>
 #include <memory>
 
 class QLineEdit;
 class QListWidget;
 
-inline constexpr const char* kMsgDeleteTemplateFailure = "Delete Failure!";
+inline constexpr const char* kMsgDeleteTemplateFailure =
+    QT_TRANSLATE_NOOP("CDlgManageTemplates", "Delete Failure!");
 
 class CDlgManageTemplates : public QDialog {
     Q_OBJECT

@@ -89,7 +89,7 @@ std::string WritePreview(CPlaquet& widget, const std::string& folder, QWidget* p
     const std::string pagePath = folder + "/" + kPreviewPage;
     std::ofstream page(pagePath, std::ios::binary | std::ios::trunc);
     if (!page) {
-        ServicesPrompt().Message(parent, QString::fromUtf8(kPreviewFailure));
+        ServicesPrompt().Message(parent, QCoreApplication::translate("Preview", kPreviewFailure));
         return {};
     }
 
@@ -116,7 +116,7 @@ std::string WritePreview(CPlaquet& widget, const std::string& folder, QWidget* p
     page.write(text.data(), static_cast<std::streamsize>(text.size()));
     page.close();
     if (!page) {
-        ServicesPrompt().Message(parent, QString::fromUtf8(kPreviewFailure));
+        ServicesPrompt().Message(parent, QCoreApplication::translate("Preview", kPreviewFailure));
         return {};
     }
     return pagePath;

@@ -5,12 +5,13 @@
 #include "editor/services/browser.h"
 #include "editor/services/folders.h"
 
+#include <QtGlobal>
 #include <string>
 
 class CPlaquet;
 class QWidget;
 
-inline constexpr const char* kPreviewFailure = "Preview Failure!";
+inline constexpr const char* kPreviewFailure = QT_TRANSLATE_NOOP("Preview", "Preview Failure!");
 // The script that runs the menus in today's browsers, kept beside the component.
 inline constexpr const char* kRuntimeScript = "zephracore.js";
 

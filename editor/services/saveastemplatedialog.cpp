@@ -1,6 +1,7 @@
 #include "editor/services/saveastemplatedialog.h"
 
 #include "editor/binding/widgetrules.h"
+#include "editor/services/bindingtexts.h"
 #include "editor/services/servicesids.h"
 #include "editor/services/servicesprompt.h"
 #include "editor/services/templatestore.h"
@@ -20,7 +21,7 @@ CDlgSaveAsTemplate::CDlgSaveAsTemplate(const QString& name, const QString& descr
                                        QWidget* parent)
     : QDialog(parent), m_strName(name), m_strDescription(description) {
     setObjectName(QString::number(IDD_SAVE_AS_TEMPLATE));
-    setWindowTitle(QStringLiteral("Save as Template"));
+    setWindowTitle(tr("Save as Template"));
     setProperty("zephraHelpContext", HelpContextOfDialog(IDD_SAVE_AS_TEMPLATE));
 
     m_pName = new QLineEdit(name, this);
@@ -38,8 +39,8 @@ CDlgSaveAsTemplate::CDlgSaveAsTemplate(const QString& name, const QString& descr
     m_pList->setMinimumHeight(110);
 
     auto* fields = new QFormLayout;
-    fields->addRow(QStringLiteral("Name:"), m_pName);
-    fields->addRow(QStringLiteral("Description:"), m_pDescription);
+    fields->addRow(tr("Name:"), m_pName);
+    fields->addRow(tr("Description:"), m_pDescription);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setObjectName(QString::number(IDOK_BUTTON));
@@ -49,9 +50,9 @@ CDlgSaveAsTemplate::CDlgSaveAsTemplate(const QString& name, const QString& descr
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
-    layout->addWidget(new QLabel(QStringLiteral("Widget's parameters will stored in:"), this));
+    layout->addWidget(new QLabel(tr("Widget's parameters will stored in:"), this));
     layout->addWidget(m_pPath);
-    layout->addWidget(new QLabel(QStringLiteral("Existing Templates:"), this));
+    layout->addWidget(new QLabel(tr("Existing Templates:"), this));
     layout->addWidget(m_pList, 1);
     layout->addWidget(buttons);
 
@@ -98,8 +99,7 @@ void CDlgSaveAsTemplate::accept() {
     const std::string name = m_strName.toStdString();
     const std::string_view error = TemplateNameError(name);
     if (!error.empty()) {
-        ServicesPrompt().Message(this,
-                                 QString::fromUtf8(error.data(), static_cast<int>(error.size())));
+        ServicesPrompt().Message(this, BindingText(error));
         m_pName->setFocus();
         return;
     }
@@ -111,9 +111,8 @@ void CDlgSaveAsTemplate::accept() {
     else if (m_pPlaquet)
         existing = ExistingTemplatePath(*m_pPlaquet, name);
     if (!existing.empty()) {
-        ServicesPrompt().Message(
-            this, QString::fromStdString(existing) +
-                      QStringLiteral(" is already exist.Please enter a new template name.\n"));
+        ServicesPrompt().Message(this, tr("%1 is already exist.Please enter a new template name.\n")
+                                           .arg(QString::fromStdString(existing)));
         m_pName->setFocus();
         return;
     }

@@ -1,5 +1,7 @@
 #include "editor/services/servicesprompt.h"
 
+#include "editor/services/bindingtexts.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -61,7 +63,7 @@ QMessageBox::StandardButton CServicesPrompt::Message(QWidget* parent, const QStr
 }
 
 void CServicesPrompt::Message(const std::string& text) {
-    Message(QApplication::activeWindow(), QString::fromStdString(text));
+    Message(QApplication::activeWindow(), BindingText(text));
 }
 
 bool CServicesPrompt::Confirm(QWidget* parent, const QString& text) {

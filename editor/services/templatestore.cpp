@@ -5,6 +5,7 @@
 #include "editor/services/saveastemplatedialog.h"
 #include "editor/services/servicesprompt.h"
 
+#include <QCoreApplication>
 #include <cstdlib>
 #include <dirent.h>
 #include <filesystem>
@@ -108,7 +109,7 @@ std::unique_ptr<CPlaquet> BindTemplateWrapper(QWidget* parent, const char* failu
     }
     if (!bound) {
         widget.reset();
-        ServicesPrompt().Message(parent, QString::fromUtf8(failure));
+        ServicesPrompt().Message(parent, QCoreApplication::translate("Templates", failure));
         return nullptr;
     }
     return widget;
@@ -136,7 +137,9 @@ bool SaveAsTemplate(CPlaquet& widget, QWidget* parent) {
         throw;
     }
     ServicesPrompt().Message(
-        parent, QString::fromUtf8(written ? kMsgSaveTemplateSuccess : kMsgSaveTemplateFailure),
+        parent,
+        QCoreApplication::translate("Templates",
+                                    written ? kMsgSaveTemplateSuccess : kMsgSaveTemplateFailure),
         QMessageBox::Ok, written ? QMessageBox::Information : QMessageBox::Warning);
     widget.SetTitle(oldTitle);
     widget.SetDescription(oldDescription);

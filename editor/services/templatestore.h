@@ -8,17 +8,23 @@
 #include "editor/binding/plaquet.h"
 #include "editor/services/folders.h"
 
+#include <QtGlobal>
 #include <memory>
 #include <string>
 
 class QWidget;
 
-inline constexpr const char* kMsgSaveTemplateSuccess = "Save as the template success!";
-inline constexpr const char* kMsgSaveTemplateFailure = "Save as the template failure!";
-inline constexpr const char* kMsgSaveTemplateBindFailure = "Save as template failure!";
-inline constexpr const char* kMsgManageTemplatesFailure = "Manage templates failure!";
-inline constexpr const char* kMsgSelectTemplateFirst = "Please select a template first!";
-inline constexpr const char* kMsgRenameFailure = "Rename Failure!";
+inline constexpr const char* kMsgSaveTemplateSuccess =
+    QT_TRANSLATE_NOOP("Templates", "Save as the template success!");
+inline constexpr const char* kMsgSaveTemplateFailure =
+    QT_TRANSLATE_NOOP("Templates", "Save as the template failure!");
+inline constexpr const char* kMsgSaveTemplateBindFailure =
+    QT_TRANSLATE_NOOP("Templates", "Save as template failure!");
+inline constexpr const char* kMsgManageTemplatesFailure =
+    QT_TRANSLATE_NOOP("Templates", "Manage templates failure!");
+inline constexpr const char* kMsgSelectTemplateFirst =
+    QT_TRANSLATE_NOOP("Templates", "Please select a template first!");
+inline constexpr const char* kMsgRenameFailure = QT_TRANSLATE_NOOP("Templates", "Rename Failure!");
 
 // The author's own template folder (not created here).
 std::string UserTemplateFolder();

@@ -35,15 +35,15 @@ int RadioOfMode(int32_t mode) {
 CDlgWebBrowser::CDlgWebBrowser(const CBrowserChoice& choice, QWidget* parent)
     : QDialog(parent), m_choice(choice) {
     setObjectName(QString::number(IDD_WEB_BROWSER));
-    setWindowTitle(QStringLiteral("Web Browser"));
+    setWindowTitle(tr("Web Browser"));
     setProperty("zephraHelpContext", HelpContextOfDialog(IDD_WEB_BROWSER));
 
-    auto* group = new QGroupBox(QStringLiteral("Web Browser"), this);
-    auto* useDefault = new QRadioButton(QStringLiteral("Use default browser"), group);
+    auto* group = new QGroupBox(tr("Web Browser"), this);
+    auto* useDefault = new QRadioButton(tr("Use default browser"), group);
     useDefault->setObjectName(QString::number(IDC_BROWSER_DEFAULT));
-    auto* useKnown = new QRadioButton(QStringLiteral("Choose from known browsers"), group);
+    auto* useKnown = new QRadioButton(tr("Choose from known browsers"), group);
     useKnown->setObjectName(QString::number(IDC_BROWSER_KNOWN));
-    auto* useProgram = new QRadioButton(QStringLiteral("User specified browser"), group);
+    auto* useProgram = new QRadioButton(tr("User specified browser"), group);
     useProgram->setObjectName(QString::number(IDC_BROWSER_USER));
     m_pRadios = new QButtonGroup(this);
     m_pRadios->addButton(useDefault, 0);
@@ -68,7 +68,7 @@ CDlgWebBrowser::CDlgWebBrowser(const CBrowserChoice& choice, QWidget* parent)
     knownRow->addWidget(m_pKnown, 1);
     auto* labelRow = new QHBoxLayout;
     labelRow->addSpacing(indent);
-    labelRow->addWidget(new QLabel(QStringLiteral("Execute File:"), group));
+    labelRow->addWidget(new QLabel(tr("Execute File:"), group));
     auto* pathRow = new QHBoxLayout;
     pathRow->addSpacing(indent);
     pathRow->addWidget(m_pPath, 1);
@@ -127,15 +127,15 @@ CBrowserChoice CDlgWebBrowser::Choice() const {
 }
 
 void CDlgWebBrowser::OnBrowse() {
-    const QString path = ServicesPrompt().ChooseOpenFile(
-        this, QStringLiteral("Open"), QString(), QString::fromUtf8(kBrowserFileFilter), true);
+    const QString path =
+        ServicesPrompt().ChooseOpenFile(this, tr("Open"), QString(), tr(kBrowserFileFilter), true);
     if (!path.isEmpty())
         m_pPath->setText(path);
 }
 
 void CDlgWebBrowser::accept() {
     if (RadioIndex() == 2 && m_pPath->text().isEmpty()) {
-        ServicesPrompt().Message(this, QString::fromUtf8(kMsgSpecifyBrowser));
+        ServicesPrompt().Message(this, tr(kMsgSpecifyBrowser));
         m_pPath->setFocus();
         return;
     }

@@ -6,15 +6,17 @@
 #include "editor/services/browser.h"
 
 #include <QDialog>
+#include <QtGlobal>
 
 class QButtonGroup;
 class QComboBox;
 class QLineEdit;
 
 inline constexpr const char* kMsgSpecifyBrowser =
-    "You must specify the web browser's execute file!";
+    QT_TRANSLATE_NOOP("CDlgWebBrowser", "You must specify the web browser's execute file!");
 // The "..." chooser's filter. Programs here have no ".EXE": the chooser offers executable files.
-inline constexpr const char* kBrowserFileFilter = "Web Browser (executable files) (*)";
+inline constexpr const char* kBrowserFileFilter =
+    QT_TRANSLATE_NOOP("CDlgWebBrowser", "Web Browser (executable files) (*)");
 
 class CDlgWebBrowser : public QDialog {
     Q_OBJECT

@@ -9,9 +9,12 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMenu>
 #include <QPainter>
 #include <QTimer>
+#include <QTranslator>
 #include <QTreeWidget>
 #include <cstdio>
 #include <cstdlib>
@@ -54,7 +57,8 @@ void Shoot(const QString& folder) {
         QPainter painter(&shot);
         painter.drawPixmap(menu->pos() - dialog->mapToGlobal(QPoint(0, 0)), menu->grab());
         painter.end();
-        g_saved = shot.save(folder + QStringLiteral("/dialog-5001.png"));
+        g_saved = shot.save(folder + QStringLiteral("/dialog-5001%1.png")
+                                         .arg(qEnvironmentVariable("ZEPHRA_SCREENSHOT_SUFFIX")));
         menu->hide();
     }
     dialog->reject();
@@ -64,6 +68,11 @@ void Shoot(const QString& folder) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // Qt's own texts (standard buttons, file dialog) in the locale's language, as a host has them.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
     const char* out = std::getenv("ZEPHRA_SCREENSHOT_DIR");
     const QString folder = QString::fromLocal8Bit(out != nullptr ? out : "screenshots");
     QDir().mkpath(folder);

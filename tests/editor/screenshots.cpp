@@ -2,6 +2,7 @@
 // sample widget) and dialog-<number>.png for each dialog, in a representative state.
 
 #include "editor/resource.h"
+#include "editor/translations.h"
 #include "tests/editor/editorfixture.h"
 
 #include <QDir>
@@ -20,11 +21,25 @@ QString OutputFolder() {
 void Save(QWidget& widget, const QString& name) {
     QApplication::processEvents();
     QDir().mkpath(OutputFolder());
-    const QString path = OutputFolder() + '/' + name;
+    // ZEPHRA_SCREENSHOT_SUFFIX ("-de") goes before the extension: frame-de.png.
+    QString file = name;
+    file.insert(file.lastIndexOf(u'.'), qEnvironmentVariable("ZEPHRA_SCREENSHOT_SUFFIX"));
+    const QString path = OutputFolder() + '/' + file;
     EXPECT_TRUE(widget.grab().save(path)) << path.toStdString();
 }
 
-class Screenshots : public CEditorTest {};
+// The editor's catalogues as the program installs them, the component's beside its copy.
+class Screenshots : public CEditorTest {
+protected:
+    void SetUp() override {
+        CEditorTest::SetUp();
+        static const bool installed =
+            InstallEditorTranslators(*qApp, QStringLiteral(ZEPHRA_BIN_DIR "/translations"));
+        (void)installed;
+        fs::copy(ZEPHRA_BIN_DIR "/translations", m_strComponentFolder + "/translations",
+                 fs::copy_options::recursive);
+    }
+};
 
 } // namespace
 

@@ -19,7 +19,8 @@ make -s -C "$source" install BUILD="$build" PREFIX="$prefix" >"$scratch/install.
 
 home="$prefix/lib/brimble-zephra"
 for file in PlaquetZephra.so libzephraplatform.so zephra Sample/sample.htm help/index.html \
-            help/search-index.js Classic_PlaquetServer.Zephra.wgt; do
+            help/search-index.js Classic_PlaquetServer.Zephra.wgt translations/brimble-zephra_de.qm \
+            translations/brimble-zephra-component_de.qm; do
     [ -f "$home/$file" ] || fail "not installed: $file"
 done
 for file in share/applications/brimble-zephra.desktop \

@@ -5,6 +5,7 @@
 #include "editor/services/saveastemplatedialog.h"
 #include "editor/services/servicesids.h"
 #include "editor/services/webbrowserdialog.h"
+#include "editor/translations.h"
 #include "platform/com/com.h"
 
 #include <QApplication>
@@ -24,7 +25,8 @@ bool Save(QWidget& dialog, const QString& folder, int id) {
     dialog.adjustSize();
     dialog.show();
     QApplication::processEvents();
-    const QString file = folder + "/dialog-" + QString::number(id) + ".png";
+    const QString file = folder + "/dialog-" + QString::number(id) +
+                         qEnvironmentVariable("ZEPHRA_SCREENSHOT_SUFFIX") + ".png";
     const bool ok = dialog.grab().save(file);
     std::printf("%s %s\n", ok ? "wrote" : "could not write", qPrintable(file));
     dialog.hide();
@@ -40,6 +42,7 @@ void StandIn(const fs::path& path) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    InstallEditorTranslators(app, QStringLiteral(ZEPHRA_BIN_DIR "/translations"));
     const char* out = std::getenv("ZEPHRA_SCREENSHOT_DIR");
     const QString folder = out != nullptr ? QString::fromLocal8Bit(out) : QDir::currentPath();
     QDir().mkpath(folder);

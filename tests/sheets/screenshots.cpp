@@ -12,9 +12,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 #include <cstdio>
 
 namespace {
@@ -33,7 +36,10 @@ void Save(QWidget& widget, int id, int settleMs = 50, const char* suffix = "") {
     widget.show();
     QApplication::processEvents();
     QTest::qWait(settleMs);
-    const QString path = g_folder + QStringLiteral("/dialog-%1%2.png").arg(id).arg(suffix);
+    const QString path = g_folder + QStringLiteral("/dialog-%1%2%3.png")
+                                        .arg(id)
+                                        .arg(suffix)
+                                        .arg(qEnvironmentVariable("ZEPHRA_SCREENSHOT_SUFFIX"));
     if (!widget.grab().save(path)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
         ++g_failures;
@@ -63,6 +69,11 @@ void BuildModel(CZephra& zephra) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // Qt's own texts (standard buttons, file dialog) in the locale's language, as a host has them.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
     g_folder = qEnvironmentVariable("ZEPHRA_SCREENSHOT_DIR", QStringLiteral("screenshots"));
     QDir().mkpath(g_folder);
 
@@ -109,10 +120,12 @@ int main(int argc, char** argv) {
         Save(audio, CDlgItemAudio::IDD);
     }
     {
-        CWebPathFileDialog picker(nullptr,
-                                  QStringLiteral("Image Files(*.GIF,*.JPG.*.JPEG) | "
-                                                 "*.gif;*.jpg;*.jpeg ||"),
-                                  QString(), QStringLiteral("images/"));
+        // The filter as the Image dialog gives it, in the locale's language.
+        CWebPathFileDialog picker(
+            nullptr,
+            QCoreApplication::translate("CDlgItemImage",
+                                        "Image Files(*.GIF,*.JPG.*.JPEG) | *.gif;*.jpg;*.jpeg ||"),
+            QString(), QStringLiteral("images/"));
         // A folder of its own, so the picture shows the same files on every machine.
         QTemporaryDir folder;
         for (const char* name : {"contact.gif", "home.gif", "home-over.gif", "products.jpg"})

@@ -23,7 +23,7 @@ using namespace pagekit;
 
 CDlgFont::CDlgFont(QWidget* parent) : QDialog(parent) {
     setObjectName(QString::number(IDD));
-    setWindowTitle(QStringLiteral("Font"));
+    setWindowTitle(tr("Font"));
 
     m_pFont = List(
         this, 1033,
@@ -36,27 +36,26 @@ CDlgFont::CDlgFont(QWidget* parent) : QDialog(parent) {
     spin->SetBuddy(m_pSize);
     spin->SetRange(0, 5000);
     m_pEffect = List(this, 1043,
-                     {QStringLiteral("Normal"), QStringLiteral("Outline"), QStringLiteral("Sunken"),
-                      QStringLiteral("Bulge"), QStringLiteral("With Shadow")});
+                     {tr("Normal"), tr("Outline"), tr("Sunken"), tr("Bulge"), tr("With Shadow")});
 
     auto* size = new QHBoxLayout;
     size->setSpacing(0);
     size->addWidget(m_pSize);
     size->addWidget(spin);
     auto* grid = new QGridLayout;
-    grid->addWidget(Label(this, QStringLiteral("Font Name:"), m_pFont), 0, 0);
+    grid->addWidget(Label(this, tr("Font Name:"), m_pFont), 0, 0);
     grid->addWidget(m_pFont, 0, 1);
-    grid->addWidget(Label(this, QStringLiteral("Font Color:"), m_pColor), 1, 0);
+    grid->addWidget(Label(this, tr("Font Color:"), m_pColor), 1, 0);
     grid->addWidget(m_pColor, 1, 1, Qt::AlignLeft);
-    grid->addWidget(Label(this, QStringLiteral("Font Size:"), m_pSize), 2, 0);
+    grid->addWidget(Label(this, tr("Font Size:"), m_pSize), 2, 0);
     grid->addLayout(size, 2, 1);
-    grid->addWidget(Label(this, QStringLiteral("Special Effects:"), m_pEffect), 3, 0);
+    grid->addWidget(Label(this, tr("Special Effects:"), m_pEffect), 3, 0);
     grid->addWidget(m_pEffect, 3, 1);
 
-    auto* style = new QGroupBox(QStringLiteral("Font Style"), this);
-    m_pStyle[0] = Radio(style, 1049, QStringLiteral("Plain"));
-    m_pStyle[1] = Radio(style, 1050, QStringLiteral("Bold"));
-    m_pStyle[2] = Radio(style, 1051, QStringLiteral("Italic"));
+    auto* style = new QGroupBox(tr("Font Style"), this);
+    m_pStyle[0] = Radio(style, 1049, tr("Plain"));
+    m_pStyle[1] = Radio(style, 1050, tr("Bold"));
+    m_pStyle[2] = Radio(style, 1051, tr("Italic"));
     auto* styleRow = new QHBoxLayout(style);
     for (QRadioButton* radio : m_pStyle)
         styleRow->addWidget(radio);

@@ -30,17 +30,17 @@ CDlgItemFiles::CDlgItemFiles(int dialogId, const QString& caption, const QString
         QPushButton* browse = Button(this, rows[i].browseId, QStringLiteral("..."));
         browse->setFixedWidth(browse->fontMetrics().horizontalAdvance(QStringLiteral("....")) + 16);
         const int row = static_cast<int>(i);
-        grid->addWidget(Label(this, QString::fromLatin1(rows[i].label), edit), row, 0);
+        grid->addWidget(Label(this, tr(rows[i].label), edit), row, 0);
         grid->addWidget(edit, row, 1);
         grid->addWidget(browse, row, 2);
         m_edits.push_back(edit);
         connect(browse, &QPushButton::clicked, this, [this, i] { OnBrowse(i); });
     }
 
-    auto* apply = new QGroupBox(QStringLiteral("Apply to"), this);
-    m_pApply[kOnlyThisItem] = Radio(apply, 1036, QStringLiteral("Only This Item"));
-    m_pApply[kSameMenu] = Radio(apply, 1012, QStringLiteral("All the Items in the Same Menu"));
-    m_pApply[kAllItems] = Radio(apply, 1013, QStringLiteral("All the Items"));
+    auto* apply = new QGroupBox(tr("Apply to"), this);
+    m_pApply[kOnlyThisItem] = Radio(apply, 1036, tr("Only This Item"));
+    m_pApply[kSameMenu] = Radio(apply, 1012, tr("All the Items in the Same Menu"));
+    m_pApply[kAllItems] = Radio(apply, 1013, tr("All the Items"));
     auto* applyLayout = new QVBoxLayout(apply);
     for (QRadioButton* radio : m_pApply)
         applyLayout->addWidget(radio);
@@ -113,11 +113,14 @@ void CDlgItemFiles::keyPressEvent(QKeyEvent* event) {
 }
 
 CDlgItemImage::CDlgItemImage(QWidget* parent)
-    : CDlgItemFiles(IDD, QStringLiteral("Image"),
-                    QStringLiteral("Image Files(*.GIF,*.JPG.*.JPEG) | *.gif;*.jpg;*.jpeg ||"),
-                    {{"Normal:", 1029, 1033}, {"Mouse Over:", 1030, 1034}, {"Click:", 1031, 1035}},
+    : CDlgItemFiles(IDD, tr("Image"), tr("Image Files(*.GIF,*.JPG.*.JPEG) | *.gif;*.jpg;*.jpeg ||"),
+                    {{QT_TRANSLATE_NOOP("CDlgItemFiles", "Normal:"), 1029, 1033},
+                     {QT_TRANSLATE_NOOP("CDlgItemFiles", "Mouse Over:"), 1030, 1034},
+                     {QT_TRANSLATE_NOOP("CDlgItemFiles", "Click:"), 1031, 1035}},
                     parent) {}
 
 CDlgItemAudio::CDlgItemAudio(QWidget* parent)
-    : CDlgItemFiles(IDD, QStringLiteral("Audio"), QStringLiteral("Audio Files(*.au) | *.au"),
-                    {{"Mouse Over:", 1037, 1034}, {"Click:", 1038, 1035}}, parent) {}
+    : CDlgItemFiles(IDD, tr("Audio"), tr("Audio Files(*.au) | *.au"),
+                    {{QT_TRANSLATE_NOOP("CDlgItemFiles", "Mouse Over:"), 1037, 1034},
+                     {QT_TRANSLATE_NOOP("CDlgItemFiles", "Click:"), 1038, 1035}},
+                    parent) {}

@@ -23,7 +23,7 @@ CWebPathFileDialog::CWebPathFileDialog(QWidget* parent, const QString& filter,
 
     m_pWebPath->setObjectName(QStringLiteral("1000"));
     m_pWebPath->setText(initialWebPath);
-    auto* label = new QLabel(QStringLiteral("Web Path:"), this);
+    auto* label = new QLabel(tr("Web Path:"), this);
     label->setBuddy(m_pWebPath);
     if (auto* grid = qobject_cast<QGridLayout*>(layout())) {
         const int row = grid->rowCount();

@@ -25,10 +25,11 @@ namespace {
 
 constexpr int32_t kMinSize = 0;
 constexpr int32_t kMaxSize = 5000;
-const QString kImageFilter =
-    QStringLiteral("Image Files(*.GIF,*.JPG.*.JPEG) | *.gif;*.jpg;*.jpeg ||");
-const QString kAudioFilter = QStringLiteral("Audio Files(*.au) | *.au");
-const QString kClassFilter = QStringLiteral("Java Class(*.Class) | *.Class");
+const char* const kImageFilter =
+    QT_TRANSLATE_NOOP("CDlgAppletParam", "Image Files(*.GIF,*.JPG.*.JPEG) | *.gif;*.jpg;*.jpeg ||");
+const char* const kAudioFilter = QT_TRANSLATE_NOOP("CDlgAppletParam", "Audio Files(*.au) | *.au");
+const char* const kClassFilter =
+    QT_TRANSLATE_NOOP("CDlgAppletParam", "Java Class(*.Class) | *.Class");
 const char* const kClassFileName = "zephracore.class";
 
 } // namespace
@@ -38,16 +39,15 @@ CDlgAppletParam::CDlgAppletParam(CZephra& owner, IDesignerTree* tree, QWidget* p
     setObjectName(QString::number(IDD));
 
     m_pName = Edit(this, 1000);
-    m_pAlign = List(this, 1001,
-                    {QStringLiteral("Center"), QStringLiteral("Left"), QStringLiteral("Right")});
+    m_pAlign = List(this, 1001, {tr("Center"), tr("Left"), tr("Right")});
     auto* top = new QHBoxLayout;
-    top->addWidget(Label(this, QStringLiteral("Name:"), m_pName));
+    top->addWidget(Label(this, tr("Name:"), m_pName));
     top->addWidget(m_pName, 1);
     top->addSpacing(8);
-    top->addWidget(Label(this, QStringLiteral("Align:"), m_pAlign));
+    top->addWidget(Label(this, tr("Align:"), m_pAlign));
     top->addWidget(m_pAlign);
 
-    auto* applet = new QGroupBox(QStringLiteral("Applet"), this);
+    auto* applet = new QGroupBox(tr("Applet"), this);
     m_pWebPath = Edit(applet, 4024);
     m_pWebPath->setReadOnly(true);
     m_pBrowseCodebase = Button(applet, 4025, QStringLiteral("..."));
@@ -57,13 +57,13 @@ CDlgAppletParam::CDlgAppletParam(CZephra& owner, IDesignerTree* tree, QWidget* p
     m_pHeight = Edit(applet, 1004, true);
     m_pHeightSpin = new CUpDownButtons(applet);
     Name(m_pHeightSpin, 1012);
-    m_pAutoSize = Button(applet, 4012, QStringLiteral("Auto-Calculate Size"));
+    m_pAutoSize = Button(applet, 4012, tr("Auto-Calculate Size"));
     for (auto [edit, spin] : {std::pair{m_pWidth, m_pWidthSpin}, {m_pHeight, m_pHeightSpin}}) {
         spin->SetBuddy(edit);
         spin->SetRange(kMinSize, kMaxSize);
     }
     auto* appletGrid = new QGridLayout(applet);
-    appletGrid->addWidget(Label(applet, QStringLiteral("Web Path:"), m_pWebPath), 0, 0);
+    appletGrid->addWidget(Label(applet, tr("Web Path:"), m_pWebPath), 0, 0);
     appletGrid->addWidget(m_pWebPath, 0, 1, 1, 3);
     appletGrid->addWidget(m_pBrowseCodebase, 0, 4);
     auto* width = new QHBoxLayout;
@@ -74,49 +74,49 @@ CDlgAppletParam::CDlgAppletParam(CZephra& owner, IDesignerTree* tree, QWidget* p
     height->setSpacing(0);
     height->addWidget(m_pHeight);
     height->addWidget(m_pHeightSpin);
-    appletGrid->addWidget(Label(applet, QStringLiteral("Width:"), m_pWidth), 1, 0);
+    appletGrid->addWidget(Label(applet, tr("Width:"), m_pWidth), 1, 0);
     appletGrid->addLayout(width, 1, 1);
-    appletGrid->addWidget(Label(applet, QStringLiteral("Height:"), m_pHeight), 2, 0);
+    appletGrid->addWidget(Label(applet, tr("Height:"), m_pHeight), 2, 0);
     appletGrid->addLayout(height, 2, 1);
     appletGrid->addWidget(m_pAutoSize, 1, 2, 2, 3, Qt::AlignVCenter);
     appletGrid->setColumnStretch(1, 1);
     appletGrid->setColumnStretch(3, 1);
 
-    auto* loading = new QGroupBox(QStringLiteral("Loading Message"), this);
+    auto* loading = new QGroupBox(tr("Loading Message"), this);
     m_pMessage = Edit(loading, 4013);
-    m_pProgressBar = new QCheckBox(QStringLiteral("With Progress Bar"), loading);
+    m_pProgressBar = new QCheckBox(tr("With Progress Bar"), loading);
     Name(m_pProgressBar, 4014);
     auto* loadingRow = new QHBoxLayout(loading);
-    loadingRow->addWidget(Label(loading, QStringLiteral("Message:"), m_pMessage));
+    loadingRow->addWidget(Label(loading, tr("Message:"), m_pMessage));
     loadingRow->addWidget(m_pMessage, 1);
     loadingRow->addWidget(m_pProgressBar);
 
-    auto* background = new QGroupBox(QStringLiteral("Background"), this);
+    auto* background = new QGroupBox(tr("Background"), this);
     m_pColor = new CColorButton(background);
     Name(m_pColor, 1002);
     m_pAudio = Edit(background, 1013);
     m_pBrowseAudio = Button(background, 1014, QStringLiteral("..."));
     m_pImage = Edit(background, 1005);
     m_pBrowseImage = Button(background, 1010, QStringLiteral("..."));
-    auto* display = new QGroupBox(QStringLiteral("Display Image"), background);
-    m_pSpecifyPosition = Radio(display, 1007, QStringLiteral("Specify Position"));
-    m_pTile = Radio(display, 1006, QStringLiteral("Tile"));
+    auto* display = new QGroupBox(tr("Display Image"), background);
+    m_pSpecifyPosition = Radio(display, 1007, tr("Specify Position"));
+    m_pTile = Radio(display, 1006, tr("Tile"));
     m_pX = Edit(display, 1008, true);
     m_pY = Edit(display, 1009, true);
     auto* displayGrid = new QGridLayout(display);
     displayGrid->addWidget(m_pSpecifyPosition, 0, 0, 1, 2);
     displayGrid->addWidget(m_pTile, 0, 2, 1, 2);
-    displayGrid->addWidget(Label(display, QStringLiteral("X Pos:"), m_pX), 1, 0);
+    displayGrid->addWidget(Label(display, tr("X Pos:"), m_pX), 1, 0);
     displayGrid->addWidget(m_pX, 1, 1);
-    displayGrid->addWidget(Label(display, QStringLiteral("Y Pos:"), m_pY), 1, 2);
+    displayGrid->addWidget(Label(display, tr("Y Pos:"), m_pY), 1, 2);
     displayGrid->addWidget(m_pY, 1, 3);
     auto* backGrid = new QGridLayout(background);
-    backGrid->addWidget(Label(background, QStringLiteral("Color:"), m_pColor), 0, 0);
+    backGrid->addWidget(Label(background, tr("Color:"), m_pColor), 0, 0);
     backGrid->addWidget(m_pColor, 0, 1, Qt::AlignLeft);
-    backGrid->addWidget(Label(background, QStringLiteral("Audio:"), m_pAudio), 1, 0);
+    backGrid->addWidget(Label(background, tr("Audio:"), m_pAudio), 1, 0);
     backGrid->addWidget(m_pAudio, 1, 1);
     backGrid->addWidget(m_pBrowseAudio, 1, 2);
-    backGrid->addWidget(Label(background, QStringLiteral("Image:"), m_pImage), 2, 0);
+    backGrid->addWidget(Label(background, tr("Image:"), m_pImage), 2, 0);
     backGrid->addWidget(m_pImage, 2, 1);
     backGrid->addWidget(m_pBrowseImage, 2, 2);
     backGrid->addWidget(display, 3, 0, 1, 3);
@@ -234,7 +234,7 @@ void CDlgAppletParam::OnBrowseImage() {
         return;
     CAppletParameters& applet = Owner().Applet();
     const auto choice =
-        CWebPathFileDialog::Choose(this, kImageFilter, QString::fromStdString(m_strImage),
+        CWebPathFileDialog::Choose(this, tr(kImageFilter), QString::fromStdString(m_strImage),
                                    QString::fromStdString(applet.m_strImageWeb));
     if (!choice)
         return;
@@ -248,7 +248,7 @@ void CDlgAppletParam::OnBrowseAudio() {
         return;
     CAppletParameters& applet = Owner().Applet();
     const auto choice =
-        CWebPathFileDialog::Choose(this, kAudioFilter, QString::fromStdString(m_strAudio),
+        CWebPathFileDialog::Choose(this, tr(kAudioFilter), QString::fromStdString(m_strAudio),
                                    QString::fromStdString(applet.m_strAudioWeb));
     if (!choice)
         return;
@@ -262,7 +262,7 @@ void CDlgAppletParam::OnBrowseCodebase() {
         return;
     CAppletParameters& applet = Owner().Applet();
     // Only the web folder is taken: the class file always comes from the component's folder.
-    const auto choice = CWebPathFileDialog::Choose(this, kClassFilter, m_pWebPath->text(),
+    const auto choice = CWebPathFileDialog::Choose(this, tr(kClassFilter), m_pWebPath->text(),
                                                    QString::fromStdString(applet.m_strCodebase));
     if (!choice)
         return;

@@ -6,16 +6,20 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <limits>
 
 QString IntegerMessage() {
-    return QStringLiteral("Please enter an integer.");
+    return QCoreApplication::translate("CDataExchange", "Please enter an integer.");
 }
 
 QString IntegerRangeMessage(int32_t min, int32_t max) {
-    return QStringLiteral("Please enter an integer between %1 and %2.").arg(min).arg(max);
+    return QCoreApplication::translate("CDataExchange",
+                                       "Please enter an integer between %1 and %2.")
+        .arg(min)
+        .arg(max);
 }
 
 bool ParseInteger(const QString& text, int32_t& value) {

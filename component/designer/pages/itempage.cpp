@@ -44,27 +44,27 @@ CDlgItem::CDlgItem(CZephra& owner, IDesignerTree* tree, QWidget* parent)
     m_pTarget->setInsertPolicy(QComboBox::NoInsert);
     m_pTarget->addItems({QStringLiteral("_self"), QStringLiteral("_parent"), QStringLiteral("_top"),
                          QStringLiteral("_blank")});
-    auto* image = Button(this, 1028, QStringLiteral("Image..."));
-    auto* audio = Button(this, 1029, QStringLiteral("Audio..."));
+    auto* image = Button(this, 1028, tr("Image..."));
+    auto* audio = Button(this, 1029, tr("Audio..."));
 
     auto* grid = new QGridLayout;
-    grid->addWidget(Label(this, QStringLiteral("Item Label:"), m_pLabel), 0, 0, Qt::AlignTop);
+    grid->addWidget(Label(this, tr("Item Label:"), m_pLabel), 0, 0, Qt::AlignTop);
     grid->addWidget(m_pLabel, 0, 1);
-    grid->addWidget(Label(this, QStringLiteral("Description:"), m_pDescription), 1, 0);
+    grid->addWidget(Label(this, tr("Description:"), m_pDescription), 1, 0);
     grid->addWidget(m_pDescription, 1, 1);
-    grid->addWidget(Label(this, QStringLiteral("Link to:"), m_pLink), 2, 0);
+    grid->addWidget(Label(this, tr("Link to:"), m_pLink), 2, 0);
     grid->addWidget(m_pLink, 2, 1);
-    grid->addWidget(Label(this, QStringLiteral("Target Frame:"), m_pTarget), 3, 0);
+    grid->addWidget(Label(this, tr("Target Frame:"), m_pTarget), 3, 0);
     grid->addWidget(m_pTarget, 3, 1);
     grid->setColumnStretch(1, 1);
 
     auto* files = new QGridLayout;
     const std::pair<const char*, QPushButton*> rows[] = {
-        {"You can specify the image to display for each states of the item:", image},
-        {"You can specify the audio to play for each states of the item:", audio}};
+        {QT_TR_NOOP("You can specify the image to display for each states of the item:"), image},
+        {QT_TR_NOOP("You can specify the audio to play for each states of the item:"), audio}};
     int row = 0;
     for (const auto& [text, button] : rows) {
-        auto* note = new QLabel(QString::fromLatin1(text), this);
+        auto* note = new QLabel(tr(text), this);
         note->setWordWrap(true);
         files->addWidget(note, row, 0);
         files->addWidget(button, row, 1, Qt::AlignBottom);

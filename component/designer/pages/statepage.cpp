@@ -8,6 +8,7 @@
 #include "component/server/zephra.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -24,7 +25,9 @@ namespace {
 constexpr int32_t kOffsetLimit = 5000;
 
 QStringList Alignments() {
-    return {QStringLiteral("Left"), QStringLiteral("Center"), QStringLiteral("Right")};
+    return {QCoreApplication::translate("CDlgItemState", "Left"),
+            QCoreApplication::translate("CDlgItemState", "Center"),
+            QCoreApplication::translate("CDlgItemState", "Right")};
 }
 
 } // namespace
@@ -37,14 +40,14 @@ CDlgItemState::CDlgItemState(int dialogId, ItemStateStyle CZephraBody::*style, b
 
     m_pColor = new CColorButton(this);
     Name(m_pColor, 1002);
-    auto* font = Button(this, 1069, QStringLiteral("Font..."));
+    auto* font = Button(this, 1069, tr("Font..."));
     auto* top = new QHBoxLayout;
-    top->addWidget(Label(this, QStringLiteral("Background Color:"), m_pColor));
+    top->addWidget(Label(this, tr("Background Color:"), m_pColor));
     top->addWidget(m_pColor);
     top->addStretch(1);
     top->addWidget(font);
 
-    auto* align = new QGroupBox(QStringLiteral("Align"), this);
+    auto* align = new QGroupBox(tr("Align"), this);
     m_pTextAlign = List(align, 1036, Alignments());
     m_pTextOffset = Edit(align, 1021);
     auto* textSpin = new CUpDownButtons(align);
@@ -56,8 +59,8 @@ CDlgItemState::CDlgItemState(int dialogId, ItemStateStyle CZephraBody::*style, b
     auto* alignGrid = new QGridLayout(align);
     int row = 0;
     for (auto [text, list, edit, spin] :
-         {std::tuple{"Text:", m_pTextAlign, m_pTextOffset, textSpin},
-          std::tuple{"Image:", m_pImageAlign, m_pImageOffset, imageSpin}}) {
+         {std::tuple{QT_TR_NOOP("Text:"), m_pTextAlign, m_pTextOffset, textSpin},
+          std::tuple{QT_TR_NOOP("Image:"), m_pImageAlign, m_pImageOffset, imageSpin}}) {
         spin->SetBuddy(edit);
         spin->SetRange(-kOffsetLimit, kOffsetLimit);
         edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("-000000")) +
@@ -66,39 +69,36 @@ CDlgItemState::CDlgItemState(int dialogId, ItemStateStyle CZephraBody::*style, b
         offset->setSpacing(0);
         offset->addWidget(edit);
         offset->addWidget(spin);
-        alignGrid->addWidget(Label(align, QString::fromLatin1(text), list), row, 0);
+        alignGrid->addWidget(Label(align, tr(text), list), row, 0);
         alignGrid->addWidget(list, row, 1);
         alignGrid->addWidget(
-            Label(align, QString::fromLatin1(text[0] == 'T' ? "Text Offset:" : "Image Offset:"),
-                  edit),
-            row, 2);
+            Label(align, text[0] == 'T' ? tr("Text Offset:") : tr("Image Offset:"), edit), row, 2);
         alignGrid->addLayout(offset, row, 3);
         ++row;
     }
     alignGrid->setColumnStretch(1, 1);
 
-    m_pBackground = List(this, 1045,
-                         {QStringLiteral("Transparent "), QStringLiteral("Fullfilled with Color"),
-                          QStringLiteral("Horizontal Gradient from Black to Color"),
-                          QStringLiteral("Horizontal Gradient from White to Color"),
-                          QStringLiteral("Horizontal Gradient from Color to Black"),
-                          QStringLiteral("Horizontal Gradient from Color to White"),
-                          QStringLiteral("Vertical Gradient from Black to Color"),
-                          QStringLiteral("Vertical Gradient from White to Color"),
-                          QStringLiteral("Vertical Gradient from Color to Black"),
-                          QStringLiteral("Vertical Gradient from Color to White")});
+    m_pBackground = List(
+        this, 1045,
+        {tr("Transparent "), tr("Fullfilled with Color"),
+         tr("Horizontal Gradient from Black to Color"),
+         tr("Horizontal Gradient from White to Color"),
+         tr("Horizontal Gradient from Color to Black"),
+         tr("Horizontal Gradient from Color to White"), tr("Vertical Gradient from Black to Color"),
+         tr("Vertical Gradient from White to Color"), tr("Vertical Gradient from Color to Black"),
+         tr("Vertical Gradient from Color to White")});
 
-    auto* gradient = new QGroupBox(QStringLiteral("Gradient Direction"), this);
-    m_pGradient[0] = Radio(gradient, 1019, QStringLiteral("Single Direction"));
-    m_pGradient[1] = Radio(gradient, 1014, QStringLiteral("Bi-direction"));
+    auto* gradient = new QGroupBox(tr("Gradient Direction"), this);
+    m_pGradient[0] = Radio(gradient, 1019, tr("Single Direction"));
+    m_pGradient[1] = Radio(gradient, 1014, tr("Bi-direction"));
     auto* gradientRow = new QHBoxLayout(gradient);
     for (QRadioButton* radio : m_pGradient)
         gradientRow->addWidget(radio);
 
-    auto* border = new QGroupBox(QStringLiteral("Border"), this);
-    m_pBorder[0] = Radio(border, 1048, QStringLiteral("Plain"));
-    m_pBorder[1] = Radio(border, 1012, QStringLiteral("Raised"));
-    m_pBorder[2] = Radio(border, 1013, QStringLiteral("Sunken"));
+    auto* border = new QGroupBox(tr("Border"), this);
+    m_pBorder[0] = Radio(border, 1048, tr("Plain"));
+    m_pBorder[1] = Radio(border, 1012, tr("Raised"));
+    m_pBorder[2] = Radio(border, 1013, tr("Sunken"));
     auto* borderRow = new QHBoxLayout(border);
     for (QRadioButton* radio : m_pBorder)
         borderRow->addWidget(radio);
@@ -106,7 +106,7 @@ CDlgItemState::CDlgItemState(int dialogId, ItemStateStyle CZephraBody::*style, b
     auto* page = new QVBoxLayout(this);
     page->addLayout(top);
     page->addWidget(align);
-    page->addWidget(Label(this, QStringLiteral("Item's Background:"), m_pBackground));
+    page->addWidget(Label(this, tr("Item's Background:"), m_pBackground));
     page->addWidget(m_pBackground);
     page->addWidget(gradient);
     page->addWidget(border);

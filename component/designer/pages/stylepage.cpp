@@ -88,21 +88,22 @@ CDlgMenuStyle::CDlgMenuStyle(CZephra& owner, IDesignerTree* tree, QWidget* paren
     : CDesignerPage(owner, tree, parent) {
     setObjectName(QString::number(IDD));
 
-    auto* size = new QGroupBox(QStringLiteral("Size"), this);
+    auto* size = new QGroupBox(tr("Size"), this);
     m_pItemWidth = Edit(size, 1027, true);
     m_pItemHeight = Edit(size, 1028, true);
     m_pBorder = Edit(size, 1030, true);
     m_pGaps = Edit(size, 1029, true);
     auto* sizeGrid = new QGridLayout(size);
-    const std::pair<const char*, QLineEdit*> sizeRows[] = {{"Item Width:", m_pItemWidth},
-                                                           {"Item Height:", m_pItemHeight},
-                                                           {"Border Thick:", m_pBorder},
-                                                           {"Item Gaps:", m_pGaps}};
+    const std::pair<const char*, QLineEdit*> sizeRows[] = {
+        {QT_TR_NOOP("Item Width:"), m_pItemWidth},
+        {QT_TR_NOOP("Item Height:"), m_pItemHeight},
+        {QT_TR_NOOP("Border Thick:"), m_pBorder},
+        {QT_TR_NOOP("Item Gaps:"), m_pGaps}};
     int row = 0;
     for (const auto& [text, edit] : sizeRows) {
         edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) +
                               12);
-        sizeGrid->addWidget(Label(size, QString::fromLatin1(text), edit), row, 0);
+        sizeGrid->addWidget(Label(size, tr(text), edit), row, 0);
         sizeGrid->addWidget(edit, row, 1);
         ++row;
     }
@@ -114,25 +115,24 @@ CDlgMenuStyle::CDlgMenuStyle(CZephra& owner, IDesignerTree* tree, QWidget* paren
 
     m_pColor = new CColorButton(this);
     Name(m_pColor, 1002);
-    m_pBackStyle = List(this, 1064,
-                        {QStringLiteral("Transparent and without Border"),
-                         QStringLiteral("Transparent and with Border"),
-                         QStringLiteral("Fullfilled Color and without Border"),
-                         QStringLiteral("Fullfilled Color and with Border")});
-    m_pVertical = Radio(this, 1053, QStringLiteral("Vertical"));
-    m_pHorizontal = Radio(this, 1012, QStringLiteral("Horizontal"));
+    m_pBackStyle =
+        List(this, 1064,
+             {tr("Transparent and without Border"), tr("Transparent and with Border"),
+              tr("Fullfilled Color and without Border"), tr("Fullfilled Color and with Border")});
+    m_pVertical = Radio(this, 1053, tr("Vertical"));
+    m_pHorizontal = Radio(this, 1012, tr("Horizontal"));
     auto* looks = new QGridLayout;
-    looks->addWidget(Label(this, QStringLiteral("Background Color:"), m_pColor), 0, 0);
+    looks->addWidget(Label(this, tr("Background Color:"), m_pColor), 0, 0);
     looks->addWidget(m_pColor, 0, 1, 1, 2, Qt::AlignLeft);
-    looks->addWidget(Label(this, QStringLiteral("Background Style:"), m_pBackStyle), 1, 0);
+    looks->addWidget(Label(this, tr("Background Style:"), m_pBackStyle), 1, 0);
     looks->addWidget(m_pBackStyle, 1, 1, 1, 2);
-    looks->addWidget(Label(this, QStringLiteral("Items Align:")), 2, 0);
+    looks->addWidget(Label(this, tr("Items Align:")), 2, 0);
     looks->addWidget(m_pVertical, 2, 1);
     looks->addWidget(m_pHorizontal, 2, 2);
     looks->setColumnStretch(1, 1);
     looks->setColumnStretch(2, 1);
 
-    auto* display = new QGroupBox(QStringLiteral("Display Menu"), this);
+    auto* display = new QGroupBox(tr("Display Menu"), this);
     // Value order of m_nCorner: the point is the menu's top-left, top-right, bottom-right,
     // bottom-left corner, so the menu opens towards the lower right, lower left, upper left,
     // upper right; each button sits in the cell it points to.
@@ -156,11 +156,9 @@ CDlgMenuStyle::CDlgMenuStyle(CZephra& owner, IDesignerTree* tree, QWidget* paren
     m_pX = Edit(display, 1008);
     m_pY = Edit(display, 1009);
     auto* coordinates = new QGridLayout;
-    coordinates->addWidget(Label(display, QStringLiteral("The Corner's X-coordinate:"), m_pX), 0,
-                           0);
+    coordinates->addWidget(Label(display, tr("The Corner's X-coordinate:"), m_pX), 0, 0);
     coordinates->addWidget(m_pX, 0, 1);
-    coordinates->addWidget(Label(display, QStringLiteral("The Corner's Y-coordinate:"), m_pY), 1,
-                           0);
+    coordinates->addWidget(Label(display, tr("The Corner's Y-coordinate:"), m_pY), 1, 0);
     coordinates->addWidget(m_pY, 1, 1);
     for (QLineEdit* edit : {m_pX, m_pY})
         edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("-0000000")) +

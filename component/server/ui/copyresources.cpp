@@ -47,10 +47,10 @@ CDlgCopyResources::CDlgCopyResources(CResourceConflicts& conflicts)
     : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint),
       m_conflicts(conflicts) {
     setObjectName(Name(copyres::IDD_COPY_RESOURCES));
-    setWindowTitle(QStringLiteral("Copy Resources"));
+    setWindowTitle(tr("Copy Resources"));
 
-    auto* destination = new QLabel(
-        QStringLiteral("Destination Directory: ") + FromStd(conflicts.DestFolder()), this);
+    auto* destination =
+        new QLabel(tr("Destination Directory: %1").arg(FromStd(conflicts.DestFolder())), this);
     destination->setObjectName(Name(copyres::IDC_DESTINATION));
     destination->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     destination->setTextFormat(Qt::PlainText);
@@ -62,8 +62,7 @@ CDlgCopyResources::CDlgCopyResources(CResourceConflicts& conflicts)
     m_pList->setSelectionMode(QAbstractItemView::SingleSelection);
     m_pList->setEditTriggers(QAbstractItemView::EditKeyPressed |
                              QAbstractItemView::SelectedClicked);
-    const QStringList headings = {QStringLiteral("Destination File Name"),
-                                  QStringLiteral("Resource File")};
+    const QStringList headings = {tr("Destination File Name"), tr("Resource File")};
     m_pList->setHeaderLabels(headings);
     const QFontMetrics metrics(m_pList->header()->font());
     m_pList->setColumnWidth(0, metrics.horizontalAdvance(headings[0]) + 20);
@@ -88,24 +87,24 @@ CDlgCopyResources::CDlgCopyResources(CResourceConflicts& conflicts)
                     m_pList->editItem(item, 0);
             });
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    auto* ok = new QPushButton(tr("OK"), this);
     ok->setObjectName(Name(1));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    auto* browse = new QPushButton(QStringLiteral("Browse ..."), this);
+    auto* browse = new QPushButton(tr("Browse ..."), this);
     browse->setObjectName(Name(copyres::IDC_BROWSE));
     browse->setAutoDefault(false);
     connect(browse, &QPushButton::clicked, this, &CDlgCopyResources::OnBrowse);
-    auto* rename = new QPushButton(QStringLiteral("Rename"), this);
+    auto* rename = new QPushButton(tr("Rename"), this);
     rename->setObjectName(Name(copyres::IDC_RENAME));
     rename->setAutoDefault(false);
     connect(rename, &QPushButton::clicked, this, &CDlgCopyResources::OnRename);
 
-    auto* note = new QLabel(
-        QStringLiteral("These files' names have already been used in the destination directory. "
-                       "If you don't rename the destination file's name, the files with same name "
-                       "will be overwritten."),
-        this);
+    auto* note =
+        new QLabel(tr("These files' names have already been used in the destination directory. "
+                      "If you don't rename the destination file's name, the files with same name "
+                      "will be overwritten."),
+                   this);
     note->setWordWrap(true);
 
     auto* buttons = new QVBoxLayout;
@@ -139,7 +138,7 @@ void CDlgCopyResources::OnItemChanged(QTreeWidgetItem* item, int column) {
 void CDlgCopyResources::OnRename() {
     QTreeWidgetItem* item = m_pList->currentItem();
     if (item == nullptr) {
-        ComponentPrompt().Message(this, QStringLiteral("Please select a file to rename first!"),
+        ComponentPrompt().Message(this, tr("Please select a file to rename first!"),
                                   QMessageBox::Ok, QMessageBox::Warning);
         return;
     }
@@ -170,9 +169,9 @@ void CDlgCopyResources::accept() {
 CDlgBrowseFiles::CDlgBrowseFiles(const QString& folder, const QString& patterns, QWidget* parent)
     : QDialog(parent), m_strFolder(folder), m_strPatterns(patterns) {
     setObjectName(Name(copyres::IDD_BROWSE_FILES));
-    setWindowTitle(QStringLiteral("Browse Files"));
+    setWindowTitle(tr("Browse Files"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    auto* label = new QLabel(QStringLiteral("Files Existing in the Destination Directory:"), this);
+    auto* label = new QLabel(tr("Files Existing in the Destination Directory:"), this);
     m_pFiles = new QListWidget(this);
     m_pFiles->setObjectName(Name(copyres::IDC_FILE_LIST));
     m_pFiles->setViewMode(QListView::ListMode);
@@ -196,8 +195,7 @@ bool CDlgBrowseFiles::Initialize() {
         return m_bListed;
     m_bInitialized = true;
     if (m_strFolder.isEmpty() || m_strPatterns.isEmpty()) {
-        ComponentPrompt().Message(this,
-                                  QStringLiteral("The directory and file type can not be blank!"),
+        ComponentPrompt().Message(this, tr("The directory and file type can not be blank!"),
                                   QMessageBox::Ok, QMessageBox::Warning);
         return false;
     }
@@ -210,7 +208,7 @@ bool CDlgBrowseFiles::Initialize() {
     const QDir dir(folder.left(folder.size() - 1).isEmpty() ? QStringLiteral("/")
                                                             : folder.left(folder.size() - 1));
     if (!dir.exists()) {
-        ComponentPrompt().Message(this, QStringLiteral("Directory %1 does not exist!").arg(folder),
+        ComponentPrompt().Message(this, tr("Directory %1 does not exist!").arg(folder),
                                   QMessageBox::Ok, QMessageBox::Warning);
         return false;
     }
