@@ -21,11 +21,12 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVariant>
 #include <deque>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,8 @@ namespace designertest {
 
 using zephratest::CWidget;
 
-// Answers the component's prompts: queued answers first, then OK. Remembers every request.
+// Answers the component's prompts: queued answers first, then OK (Yes where a question has no
+// OK). Remembers every request.
 class CAnswerer : public QObject {
     Q_OBJECT
 public:
@@ -49,13 +51,48 @@ public:
             m_answers.pop_front();
             return answer;
         }
-        if (kind == QStringLiteral("message"))
-            return static_cast<int>(QMessageBox::Ok);
+        if (kind == QStringLiteral("message")) {
+            const int buttons = request.value(QStringLiteral("buttons")).toInt();
+            return static_cast<int>((buttons & QMessageBox::Yes) != 0 &&
+                                            (buttons & QMessageBox::Ok) == 0
+                                        ? QMessageBox::Yes
+                                        : QMessageBox::Ok);
+        }
         return {};
     }
 
     std::deque<int> m_answers;
     std::vector<CRequest> m_requests;
+};
+
+// A node of the designer's tree, reached through the view's model: a persistent index with the
+// few calls the tests make (pointer syntax kept, so a node reads like a tree item).
+class CNode {
+public:
+    CNode() = default;
+    CNode(const QModelIndex& index, QTreeView* view) : m_index(index), m_pView(view) {}
+    const CNode* operator->() const { return this; }
+    QModelIndex Index() const { return m_index; }
+    bool IsNull() const { return !m_index.isValid(); }
+    CNode child(int row) const {
+        return IsNull() ? CNode() : CNode(m_index.model()->index(row, 0, m_index), m_pView);
+    }
+    int childCount() const { return IsNull() ? 0 : m_index.model()->rowCount(m_index); }
+    CNode parent() const { return IsNull() ? CNode() : CNode(m_index.parent(), m_pView); }
+    int indexOfChild(const CNode& child) const {
+        return child.parent() == *this ? child.m_index.row() : -1;
+    }
+    bool isExpanded() const { return m_pView != nullptr && m_pView->isExpanded(m_index); }
+    friend bool operator==(const CNode& a, const CNode& b) { return a.m_index == b.m_index; }
+    friend bool operator==(const CNode& a, std::nullptr_t) { return a.IsNull(); }
+    friend std::ostream& operator<<(std::ostream& out, const CNode& node) {
+        return out << (node.IsNull() ? std::string("(none)")
+                                     : node.m_index.data().toString().toStdString());
+    }
+
+private:
+    QPersistentModelIndex m_index;
+    QTreeView* m_pView = nullptr;
 };
 
 // The open designer, reached through its controls.
@@ -64,26 +101,27 @@ public:
     explicit CDesigner(QDialog* dialog) : m_pDialog(dialog) {}
 
     QDialog* Dialog() const { return m_pDialog; }
-    QTreeWidget* Tree() const {
-        return m_pDialog->findChild<QTreeWidget*>(QString::number(IDC_DESIGNER_TREE));
+    QTreeView* Tree() const {
+        return m_pDialog->findChild<QTreeView*>(QString::number(IDC_DESIGNER_TREE));
     }
-    QTreeWidgetItem* Root() const { return Tree()->topLevelItem(0); }
+    QAbstractItemModel* Model() const { return Tree()->model(); }
+    CNode Root() const { return CNode(Model()->index(0, 0), Tree()); }
     // The node reached from the root by child indices.
-    QTreeWidgetItem* Node(std::initializer_list<int> path) const {
-        QTreeWidgetItem* node = Root();
+    CNode Node(std::initializer_list<int> path) const {
+        CNode node = Root();
         for (int index : path)
-            node = node != nullptr ? node->child(index) : nullptr;
+            node = node->child(index);
         return node;
     }
-    QTreeWidgetItem* Current() const { return Tree()->currentItem(); }
-    void Select(QTreeWidgetItem* node) const { Tree()->setCurrentItem(node); }
-    static int Image(const QTreeWidgetItem* node) { return node->data(0, kNodeImageRole).toInt(); }
-    static QString Text(const QTreeWidgetItem* node) { return node->text(0); }
+    CNode Current() const { return CNode(Tree()->currentIndex(), Tree()); }
+    void Select(const CNode& node) const { Tree()->setCurrentIndex(node.Index()); }
+    static int Image(const CNode& node) { return node.Index().data(kNodeImageRole).toInt(); }
+    static QString Text(const CNode& node) { return node.Index().data().toString(); }
     // The texts of node's children, in order.
-    static QStringList Children(const QTreeWidgetItem* node) {
+    static QStringList Children(const CNode& node) {
         QStringList texts;
         for (int i = 0; i < node->childCount(); ++i)
-            texts << node->child(i)->text(0);
+            texts << Text(node->child(i));
         return texts;
     }
 

@@ -241,6 +241,8 @@ void CDlgAppletParam::OnBrowseImage() {
     m_strImage = choice->path.toStdString();
     applet.m_strImageWeb = choice->webPath.toStdString();
     UpdateData(false);
+    if (Tree() != nullptr)
+        Tree()->PageStored(QStringLiteral("Background Image"));
 }
 
 void CDlgAppletParam::OnBrowseAudio() {
@@ -255,6 +257,8 @@ void CDlgAppletParam::OnBrowseAudio() {
     m_strAudio = choice->path.toStdString();
     applet.m_strAudioWeb = choice->webPath.toStdString();
     UpdateData(false);
+    if (Tree() != nullptr)
+        Tree()->PageStored(QStringLiteral("Background Sound"));
 }
 
 void CDlgAppletParam::OnBrowseCodebase() {
@@ -268,6 +272,8 @@ void CDlgAppletParam::OnBrowseCodebase() {
         return;
     applet.m_strCodebase = choice->webPath.toStdString();
     UpdateData(false);
+    if (Tree() != nullptr)
+        Tree()->PageStored(QStringLiteral("Applet Web Path"));
 }
 
 void CDlgAppletParam::OnAutoCalculateSize() {
@@ -286,4 +292,6 @@ void CDlgAppletParam::OnAutoCalculateSize() {
     applet.m_nWidth = m_nWidth;
     applet.m_nHeight = m_nHeight;
     UpdateData(false);
+    if (Tree() != nullptr)
+        Tree()->PageStored(QStringLiteral("Auto-Calculate Size"));
 }

@@ -119,7 +119,7 @@ CDlgItemState::CDlgItemState(int dialogId, ItemStateStyle CZephraBody::*style, b
 
 ItemStateStyle* CDlgItemState::CurrentStyle() const {
     CZephraBody* menu = Owner().CurrentMenu();
-    if (Owner().CurrentItem() == nullptr || menu == nullptr)
+    if ((!m_bMenuOnly && Owner().CurrentItem() == nullptr) || menu == nullptr)
         return nullptr;
     return &(menu->*m_pStyle);
 }
@@ -199,6 +199,8 @@ void CDlgItemState::OnFont() {
     style->nFontSize = dialog.m_nFontSize;
     style->nFontStyle = dialog.m_nFontStyle;
     style->nEffect = dialog.m_nEffect;
+    if (Tree() != nullptr)
+        Tree()->PageStored(QStringLiteral("Font"));
 }
 
 CDlgItemNormal::CDlgItemNormal(CZephra& owner, IDesignerTree* tree, QWidget* parent)

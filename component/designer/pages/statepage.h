@@ -29,6 +29,8 @@ public:
     int HelpContext() const override { return kComponentHelpBase + m_nDialogId; }
 
     void OnFont();
+    // On a top-level menu's sheet the page edits the current menu without a current item.
+    void SetMenuOnly(bool menuOnly) { m_bMenuOnly = menuOnly; }
 
 protected:
     CDlgItemState(int dialogId, ItemStateStyle CZephraBody::*style, bool gradientFirst,
@@ -42,6 +44,7 @@ private:
     int m_nDialogId;
     ItemStateStyle CZephraBody::*m_pStyle;
     bool m_bGradientFirst;
+    bool m_bMenuOnly = false;
 
     CColorButton* m_pColor;
     QComboBox* m_pTextAlign;
