@@ -14,18 +14,24 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QObject>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <QUndoStack>
 #include <QVariant>
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -125,6 +131,49 @@ public:
         return texts;
     }
 
+    // The designer's undo stack (a Qt object, found as the dialog's child).
+    QUndoStack* Stack() const { return m_pDialog->findChild<QUndoStack*>(); }
+    // Drags source over target and drops it there: where < 0 in the upper edge of target's row,
+    // > 0 in its lower edge, 0 onto its middle; with Ctrl when copy. True when the tree took it.
+    bool DropAt(const CNode& source, const CNode& target, int where, bool copy = false) const {
+        Tree()->scrollTo(target.Index());
+        const QRect row = Tree()->visualRect(target.Index());
+        const QPoint at(row.center().x(), where < 0   ? row.top() + 1
+                                          : where > 0 ? row.bottom() - 1
+                                                      : row.center().y());
+        std::unique_ptr<QMimeData> data(Model()->mimeData({source.Index()}));
+        if (!data)
+            return false;
+        const Qt::KeyboardModifiers keys = copy ? Qt::ControlModifier : Qt::NoModifier;
+        const Qt::DropActions actions = Qt::MoveAction | Qt::CopyAction;
+        QWidget* viewport = Tree()->viewport();
+        QDragEnterEvent enter(at, actions, data.get(), Qt::LeftButton, keys);
+        QApplication::sendEvent(viewport, &enter);
+        QDragMoveEvent move(at, actions, data.get(), Qt::LeftButton, keys);
+        QApplication::sendEvent(viewport, &move);
+        QDropEvent drop(QPointF(at), actions, data.get(), Qt::LeftButton, keys);
+        QApplication::sendEvent(viewport, &drop);
+        return move.isAccepted() && drop.isAccepted();
+    }
+    // The in-place editor of the tree while a label is being edited, else null.
+    QLineEdit* LabelEditor() const {
+        for (QLineEdit* edit : Tree()->viewport()->findChildren<QLineEdit*>())
+            if (edit->isVisible())
+                return edit;
+        return nullptr;
+    }
+    // A tab of a sheet ("ItemPropertySheet", "MenuPropertySheet") made current; its page.
+    QWidget* Tab(const char* sheet, const QString& label) const {
+        auto* tabs = m_pDialog->findChild<QTabWidget*>(QLatin1String(sheet));
+        for (int i = 0; tabs != nullptr && i < tabs->count(); ++i)
+            if (tabs->tabText(i) == label) {
+                tabs->setCurrentIndex(i);
+                return tabs->widget(i);
+            }
+        ADD_FAILURE() << "no tab " << label.toStdString();
+        return nullptr;
+    }
+
     QPushButton* Button(int id) const {
         return m_pDialog->findChild<QPushButton*>(QString::number(id));
     }
@@ -202,6 +251,13 @@ protected:
             pos = eol + 1;
         }
         return values;
+    }
+
+    // The whole configuration file written from the widget now.
+    std::string Stored(CWidget& widget) {
+        const std::string path = Path("stored.wgt");
+        EXPECT_TRUE(widget.WriteConfigFile(path));
+        return ReadFile(path);
     }
 
     // A widget read from a configuration holding parameters.
