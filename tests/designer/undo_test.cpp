@@ -4,8 +4,12 @@
 
 #include "tests/designer/designerfixture.h"
 
+#include <QComboBox>
+#include <QFontInfo>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace designertest {
@@ -192,6 +196,96 @@ TEST_F(UndoTest, EveryPageStoreIsOneStepThatUndoesToTheExactFile) {
     };
     for (const UndoCase& c : cases)
         RunUndoCase(c);
+}
+
+TEST_F(UndoTest, CopyFromNormalAndApplyToAreOneStepEach) {
+    CWidget widget = Load(ThreeLevelParameters());
+    std::string stored, copied;
+    m_answerer.m_answers = {2};
+    RunDesigner(widget, {[&](CDesigner& d) {
+                    d.Select(d.Node(kHome));
+                    QWidget* normal = d.Tab("ItemPropertySheet", "Normal");
+                    Child<QLineEdit>(normal, 1021)->setText("6");
+                    d.Select(d.Node(kProducts));
+                    stored = Stored(widget);
+                    d.Select(d.Node(kHome));
+                    QWidget* over = d.Tab("ItemPropertySheet", "Mouse Over");
+                    Child<QPushButton>(over, 1070)->click();
+                    EXPECT_EQ(Child<QLineEdit>(over, 1021)->text(), "6");
+                    EXPECT_EQ(d.Stack()->count(), 2);
+                    copied = Stored(widget);
+                    EXPECT_NE(copied, stored);
+                    Child<QPushButton>(over, 1071)->click();
+                    EXPECT_EQ(d.Stack()->count(), 3);
+                    EXPECT_NE(Stored(widget), copied);
+                    d.Command(ID_DESIGNER_UNDO);
+                    EXPECT_EQ(Stored(widget), copied);
+                    d.Command(ID_DESIGNER_UNDO);
+                    EXPECT_EQ(Stored(widget), stored);
+                    // The Normal page has no copy of itself.
+                    QWidget* normalPage = d.Tab("ItemPropertySheet", "Normal");
+                    EXPECT_EQ(normalPage->findChild<QPushButton*>("1070"), nullptr);
+                    d.Ok();
+                }});
+}
+
+TEST_F(UndoTest, ApplyToReachesTheChosenMenus) {
+    // Menus of the three-level tree: 0 A, 1 under Home, 2 under Products, 3 under Widgets,
+    // 4 under Gears, 5 B, 6 under Contact. Home's menu A is at depth 0.
+    struct Case {
+        int choice;
+        std::vector<int> reached;
+    };
+    const Case cases[] = {{0, {1, 2, 3, 4}}, {1, {5}}, {2, {1, 2, 3, 4, 5, 6}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.choice);
+        CWidget widget = Load(ThreeLevelParameters());
+        m_answerer.m_answers = {c.choice};
+        RunDesigner(widget, {[](CDesigner& d) {
+                        d.Select(d.Node(kHome));
+                        QWidget* over = d.Tab("ItemPropertySheet", "Mouse Over");
+                        Child<QLineEdit>(over, 1021)->setText("9");
+                        Child<QPushButton>(over, 1071)->click();
+                        // The page's own values first, then the apply: two steps.
+                        EXPECT_EQ(d.Stack()->count(), 2);
+                        d.Ok();
+                    }});
+        const auto params = Parameters(widget);
+        for (int menu = 1; menu <= 6; ++menu) {
+            const bool reached =
+                std::find(c.reached.begin(), c.reached.end(), menu) != c.reached.end();
+            EXPECT_EQ(params.at("IStyle-" + std::to_string(menu)) == params.at("IStyle-0"), reached)
+                << menu;
+        }
+    }
+}
+
+TEST_F(UndoTest, FontDialogShowsTheLabelInTheChosenFace) {
+    CWidget widget = Load(ThreeLevelParameters());
+    RunDesigner(widget, {[](CDesigner& d) {
+                    d.Select(d.Node(kHome));
+                    QWidget* page = d.Tab("ItemPropertySheet", "Normal");
+                    OnModal("139", [](QDialog* font) {
+                        auto* sample = font->findChild<QLabel*>("FontSample");
+                        ASSERT_NE(sample, nullptr);
+                        EXPECT_EQ(sample->text(), "Home");
+                        Child<QComboBox>(font, 1033)->setCurrentIndex(2); // Courier
+                        Child<QLineEdit>(font, 1072)->setText("18");
+                        Child<QRadioButton>(font, 1050)->setChecked(true);
+                        EXPECT_TRUE(QFontInfo(sample->font()).fixedPitch());
+                        EXPECT_EQ(sample->font().pixelSize(), 18);
+                        EXPECT_TRUE(sample->font().bold());
+                        Child<QComboBox>(font, 1033)->setCurrentIndex(0); // TimesRoman
+                        Child<QRadioButton>(font, 1051)->setChecked(true);
+                        EXPECT_FALSE(QFontInfo(sample->font()).fixedPitch());
+                        EXPECT_TRUE(sample->font().italic());
+                        EXPECT_FALSE(sample->font().bold());
+                        font->reject();
+                    });
+                    Child<QPushButton>(page, 1069)->click();
+                    EXPECT_EQ(d.Stack()->count(), 0);
+                    d.Ok();
+                }});
 }
 
 TEST_F(UndoTest, ButtonsNameTheStepAndCancelAsksOnlyWhenThereAreSteps) {

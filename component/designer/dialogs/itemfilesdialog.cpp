@@ -113,8 +113,7 @@ void CDlgItemFiles::keyPressEvent(QKeyEvent* event) {
 }
 
 CDlgItemImage::CDlgItemImage(QWidget* parent)
-    : CDlgItemFiles(IDD, QStringLiteral("Image"),
-                    QStringLiteral("Image Files(*.GIF,*.JPG.*.JPEG) | *.gif;*.jpg;*.jpeg ||"),
+    : CDlgItemFiles(IDD, QStringLiteral("Image"), QString::fromLatin1(kImageFilesFilter),
                     {{"Normal:", 1029, 1033}, {"Mouse Over:", 1030, 1034}, {"Click:", 1031, 1035}},
                     parent) {}
 

@@ -11,6 +11,11 @@
 #include <QString>
 #include <optional>
 
+// The filter of every image picker: the formats browsers show, GIF and JPEG as ever, PNG, WebP
+// and SVG beside them.
+inline constexpr const char* kImageFilesFilter =
+    "Image Files(*.GIF,*.JPG.*.JPEG,*.PNG,*.WEBP,*.SVG) | *.gif;*.jpg;*.jpeg;*.png;*.webp;*.svg ||";
+
 class QLineEdit;
 
 struct CWebPathChoice {

@@ -25,8 +25,7 @@ namespace {
 
 constexpr int32_t kMinSize = 0;
 constexpr int32_t kMaxSize = 5000;
-const QString kImageFilter =
-    QStringLiteral("Image Files(*.GIF,*.JPG.*.JPEG) | *.gif;*.jpg;*.jpeg ||");
+const QString kImageFilter = QString::fromLatin1(kImageFilesFilter);
 const QString kAudioFilter = QStringLiteral("Audio Files(*.au) | *.au");
 const QString kClassFilter = QStringLiteral("Java Class(*.Class) | *.Class");
 const char* const kClassFileName = "zephracore.class";
