@@ -48,6 +48,8 @@ inline constexpr QLatin1String kPromptOpenFile("openFile");
 inline constexpr QLatin1String kPromptSaveFile("saveFile");
 inline constexpr QLatin1String kPromptFolder("folder");
 inline constexpr QLatin1String kPromptWebPathFile("webPathFile");
+// The designer's "Apply to..." choice: the request holds "choices", the answer is an index.
+inline constexpr QLatin1String kPromptApplyStyleTo("applyStyleTo");
 
 // Fields of requests and answers.
 inline constexpr QLatin1String kPromptCaption("caption");
@@ -62,6 +64,7 @@ inline constexpr QLatin1String kPromptExecutables("executables");
 inline constexpr QLatin1String kPromptFile("file");
 inline constexpr QLatin1String kPromptPath("path");
 inline constexpr QLatin1String kPromptWebPath("webPath");
+inline constexpr QLatin1String kPromptChoices("choices");
 
 // The installed answerer's answer to a request, or an invalid QVariant when there is no
 // application, no answerer, no invokable answer on it, or it left this one to the real window.

@@ -17,6 +17,8 @@ constexpr int IDC_BUTTON_INSERT = 4029;
 constexpr int IDC_BUTTON_DELETE = 4030;
 constexpr int IDC_BUTTON_MOVEUP = 4031;
 constexpr int IDC_BUTTON_MOVEDOWN = 4032;
+constexpr int IDC_BUTTON_UNDO = 4033;
+constexpr int IDC_BUTTON_REDO = 4034;
 constexpr int IDC_BUTTON_OK = 1;
 constexpr int IDC_BUTTON_CANCEL = 2;
 
@@ -30,12 +32,15 @@ constexpr int ID_DESIGNER_DELETE = 32772;
 constexpr int ID_DESIGNER_VISIBLE = 4008;
 constexpr int ID_DESIGNER_MOVEUP = 4007;
 constexpr int ID_DESIGNER_MOVEDOWN = 4006;
+constexpr int ID_DESIGNER_INSERT_AFTER = 32773; // Ctrl+Insert: a sibling after the selection
+constexpr int ID_DESIGNER_UNDO = 57643;         // Ctrl+Z
+constexpr int ID_DESIGNER_REDO = 57644;         // Ctrl+Shift+Z, Ctrl+Y
 
 // The notice label shown while no sheet is (objectName).
 inline constexpr const char* kDesignerNoticeName = "DesignerNotice";
 
-// Tree nodes: the image index of a node, an int under this role of column 0. It is the only
-// record of a node's kind and visibility.
+// Tree nodes: the image index of a node, an int under this role of column 0, worked out by the
+// tree model from the node's record (kind, shown flag, whether its sub menu holds items).
 constexpr int kNodeImageRole = Qt::UserRole + 1;
 enum ENodeImage {
     kImageRoot = 0,

@@ -24,6 +24,7 @@
 #include <QString>
 #include <QTabWidget>
 #include <QWidget>
+#include <functional>
 
 class CZephra;
 class CZephraBody;
@@ -40,6 +41,16 @@ public:
     // label or name box loses the focus; while the selection is moving, the node meant is the
     // one being left. Line breaks of an item label come as '\n'.
     virtual void SetSelectedNodeText(const QString& text) = 0;
+    // The page has written values into the model outside its kill-active step (a confirmed
+    // Font dialog, a "..." button, Auto-Calculate Size): the designer makes them one undo step
+    // named text.
+    virtual void PageStored(const QString& text) { (void)text; }
+    // Runs change, which may set field values of any item and menu of the tree (never add,
+    // remove or move records), as one undo step named text.
+    virtual void ChangeTree(const QString& text, const std::function<void()>& change) {
+        (void)text;
+        change();
+    }
 };
 
 class CDesignerPage : public QWidget {
@@ -117,3 +128,6 @@ CZephraBody* FindHoldingMenu(const CAppletParameters& applet, const CZephraItem*
 // The two sheets of the designer, children of parent.
 CDesignerSheet* CreateAppletPropertySheet(CZephra& owner, IDesignerTree* tree, QWidget* parent);
 CDesignerSheet* CreateItemPropertySheet(CZephra& owner, IDesignerTree* tree, QWidget* parent);
+// The sheet of a top-level menu: its Style page and its three state pages, working on the
+// owner's current menu alone (there is no current item while a menu is selected).
+CDesignerSheet* CreateMenuPropertySheet(CZephra& owner, IDesignerTree* tree, QWidget* parent);

@@ -6,7 +6,6 @@
 #include "component/server/ui/prompt.h"
 #include "component/server/zephra.h"
 
-#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -17,8 +16,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QSplitter>
 #include <QThread>
-#include <QTreeWidget>
+#include <QUndoStack>
 #include <QVBoxLayout>
 #include <span>
 #include <utility>
@@ -26,33 +26,8 @@
 
 namespace {
 
-// The tree's images, by image index.
-constexpr std::array<int, 7> kNodeIcons = {
-    IDI_NODE_ROOT,          IDI_NODE_MENU,  IDI_NODE_MENU_HIDDEN, IDI_NODE_PARENT,
-    IDI_NODE_PARENT_HIDDEN, IDI_NODE_PLAIN, IDI_NODE_PLAIN_HIDDEN};
-
-constexpr int kRecordRole = Qt::UserRole;
-
-int ItemImage(const CZephraItem& item) {
-    const bool parent = !item.m_pSubMenu->m_items.empty();
-    const bool visible = item.m_bVisible != 0;
-    if (parent)
-        return visible ? kImageParentItemVisible : kImageParentItemHidden;
-    return visible ? kImagePlainItemVisible : kImagePlainItemHidden;
-}
-
-int MenuImage(const CZephraBody& menu) {
-    return menu.m_bVisible != 0 ? kImageMenuVisible : kImageMenuHidden;
-}
-
-QString Text(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-// An item's node shows its label with its CR LF pairs as plain line breaks, as the General page
-// reports it.
-QString LabelText(const std::string& label) {
-    return Text(label).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+QString CommandName(int id) {
+    return QString::number(id);
 }
 
 // How many menu levels with items lie below item: 0 when its sub menu is empty.
@@ -60,30 +35,38 @@ int ItemHeight(const CZephraItem& item) {
     return MenuTreeHeight(*item.m_pSubMenu);
 }
 
-QString CommandName(int id) {
-    return QString::number(id);
+QString Quoted(const QString& verb, const QString& name) {
+    return QStringLiteral("%1 '%2'").arg(verb, name);
 }
 
+CDlgMenuDesigner::PFNSIDEPANE g_sidePaneFactory = nullptr;
+
 } // namespace
+
+void CDlgMenuDesigner::SetSidePaneFactory(PFNSIDEPANE factory) {
+    g_sidePaneFactory = factory;
+}
 
 CDlgMenuDesigner::CDlgMenuDesigner(CZephra& owner, QWidget* parent)
     : QDialog(parent), m_owner(owner), m_applet(owner.Applet()) {
     setObjectName(CommandName(IDD_MENU_DESIGNER));
     setWindowTitle(QStringLiteral("Brimble Zephra 2.1"));
-    for (size_t image = 0; image < m_nodeIcons.size(); ++image)
-        m_nodeIcons[image] = DesignerIcon(kNodeIcons[image]);
+    m_pModel = new CMenuTreeModel(m_applet, this);
+    m_pModel->SetRenameHandler(
+        [this](const QModelIndex& index, const QString& text) { return RenameNode(index, text); });
+    m_pUndoStack = new QUndoStack(this);
     BuildControls();
-    FillTree();
 
     m_pAppletSheet = CreateAppletPropertySheet(m_owner, this, m_pPane);
+    m_pMenuSheet = CreateMenuPropertySheet(m_owner, this, m_pPane);
     m_pItemSheet = CreateItemPropertySheet(m_owner, this, m_pPane);
-    for (CDesignerSheet* sheet : {m_pAppletSheet, m_pItemSheet}) {
+    for (CDesignerSheet* sheet : {m_pAppletSheet, m_pMenuSheet, m_pItemSheet}) {
         if (sheet == nullptr)
             continue;
         sheet->setFocusPolicy(Qt::TabFocus);
         // The pane grows to a sheet's whole row of tabs and its largest page.
         m_pPane->setMinimumSize(m_pPane->minimumSize().expandedTo(sheet->sizeHint()));
-        static_cast<QGridLayout*>(m_pPane->layout())->addWidget(sheet, 0, 0);
+        static_cast<QGridLayout*>(m_pPane->layout())->addWidget(sheet, 1, 0);
         sheet->hide();
     }
 
@@ -95,7 +78,7 @@ CDlgMenuDesigner::CDlgMenuDesigner(CZephra& owner, QWidget* parent)
         setTabOrder(previous, button);
         previous = button;
     }
-    for (CDesignerSheet* sheet : {m_pAppletSheet, m_pItemSheet}) {
+    for (CDesignerSheet* sheet : {m_pAppletSheet, m_pMenuSheet, m_pItemSheet}) {
         if (sheet != nullptr) {
             setTabOrder(previous, sheet);
             previous = sheet;
@@ -104,48 +87,67 @@ CDlgMenuDesigner::CDlgMenuDesigner(CZephra& owner, QWidget* parent)
     setTabOrder(previous, m_pOk);
     setTabOrder(m_pOk, m_pCancel);
 
-    connect(m_pTree, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem* current, QTreeWidgetItem* previousNode) {
-                OnCurrentNodeChanged(current, previousNode);
+    connect(m_pTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current, const QModelIndex& previousNode) {
+                OnCurrentChanged(current, previousNode);
             });
-    QTreeWidgetItem* root = m_pTree->topLevelItem(0);
-    root->setExpanded(true);
-    m_pTree->setCurrentItem(root);
-    m_pTree->setFocus();
+    // Command states follow what changes them: the model, the clipboard and the undo stack
+    // (the selection is followed in OnCurrentChanged).
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(m_pModel, signal, this, [this] { UpdateCommandStates(); });
+    connect(m_pModel, &QAbstractItemModel::rowsMoved, this, [this] { UpdateCommandStates(); });
+    connect(m_pModel, &QAbstractItemModel::dataChanged, this, [this] { UpdateCommandStates(); });
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
+        m_bClipboardKnown = false;
+        UpdateCommandStates();
+    });
+    connect(m_pUndoStack, &QUndoStack::canUndoChanged, this, [this] { UpdateCommandStates(); });
+    connect(m_pUndoStack, &QUndoStack::canRedoChanged, this, [this] { UpdateCommandStates(); });
+    connect(m_pUndoStack, &QUndoStack::undoTextChanged, this, [this] { UpdateCommandStates(); });
+    connect(m_pUndoStack, &QUndoStack::redoTextChanged, this, [this] { UpdateCommandStates(); });
 
-    // Command states follow the selection and the clipboard whenever the loop goes idle.
-    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
-        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
-                [this] { UpdateCommandStates(); });
-    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
-            [this] { m_bClipboardKnown = false; });
+    const QModelIndex root = m_pModel->RootIndex();
+    m_pTree->expand(root);
+    m_pTree->setCurrentIndex(root);
+    m_pTree->setFocus();
     UpdateCommandStates();
+
+    if (g_sidePaneFactory != nullptr)
+        if (QWidget* pane = g_sidePaneFactory(*this))
+            AddSidePane(pane);
 }
 
 CDlgMenuDesigner::~CDlgMenuDesigner() {
-    // No selection signal may reach a half-destroyed dialog, and the pages, which hold this
-    // dialog as their tree, go while it is still whole.
-    if (m_pTree != nullptr)
-        m_pTree->disconnect(this);
-    m_pPageNode = nullptr;
+    // No signal may reach a half-destroyed dialog: the steps go first (they only free the
+    // records they hold), then the pages, which hold this dialog as their tree.
+    m_pTree->selectionModel()->disconnect(this);
+    m_pModel->disconnect(this);
+    m_pUndoStack->disconnect(this);
+    delete m_pUndoStack;
+    m_pUndoStack = nullptr;
+    m_pageNode = QPersistentModelIndex();
+    m_baseline = CRecordValues();
     delete m_pAppletSheet;
+    delete m_pMenuSheet;
     delete m_pItemSheet;
 }
 
 void CDlgMenuDesigner::BuildControls() {
-    m_pTree = new QTreeWidget(this);
+    m_pTree = new CDesignerTreeView(this);
     m_pTree->setObjectName(CommandName(IDC_DESIGNER_TREE));
+    m_pTree->setModel(m_pModel);
     m_pTree->setHeaderHidden(true);
-    m_pTree->setColumnCount(1);
     m_pTree->setRootIsDecorated(true);
     m_pTree->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_pTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_pTree->setDragEnabled(false);
+    m_pTree->setEditTriggers(QAbstractItemView::EditKeyPressed);
     m_pTree->setIconSize(QSize(16, 16));
     m_pTree->setUniformRowHeights(true);
     m_pTree->setMinimumSize(176, 356);
     m_pTree->header()->setStretchLastSection(false);
     m_pTree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    m_pTree->SetDropHandler(
+        [this](const void* record, const QModelIndex& target, CDesignerTreeView::EPlace place,
+               bool copy, bool perform) { return Drop(record, target, place, copy, perform); });
 
     // The commands: context menu entries (objectName = command id) and their tool buttons.
     struct CCommandEntry {
@@ -154,30 +156,84 @@ void CDlgMenuDesigner::BuildControls() {
         const char* text;
         int button;
         int icon;
-        QKeySequence keys;
+        QList<QKeySequence> keys;
         void (CDlgMenuDesigner::*handler)();
     };
     const CCommandEntry entries[] = {
-        {kCut, ID_EDIT_CUT, "&Cut", IDC_BUTTON_CUT, IDI_TOOL_CUT, QKeySequence::Cut,
+        {kCut,
+         ID_EDIT_CUT,
+         "&Cut",
+         IDC_BUTTON_CUT,
+         IDI_TOOL_CUT,
+         {QKeySequence::Cut},
          &CDlgMenuDesigner::OnCut},
-        {kCopy, ID_EDIT_COPY, "C&opy", IDC_BUTTON_COPY, IDI_TOOL_COPY, QKeySequence::Copy,
+        {kCopy,
+         ID_EDIT_COPY,
+         "C&opy",
+         IDC_BUTTON_COPY,
+         IDI_TOOL_COPY,
+         {QKeySequence::Copy},
          &CDlgMenuDesigner::OnCopy},
-        {kPaste, ID_EDIT_PASTE, "&Paste", IDC_BUTTON_PASTE, IDI_TOOL_PASTE, QKeySequence::Paste,
+        {kPaste,
+         ID_EDIT_PASTE,
+         "&Paste",
+         IDC_BUTTON_PASTE,
+         IDI_TOOL_PASTE,
+         {QKeySequence::Paste},
          &CDlgMenuDesigner::OnPaste},
-        {kInsert, ID_DESIGNER_INSERT, "&Insert Menu/Item", IDC_BUTTON_INSERT, IDI_TOOL_INSERT,
-         QKeySequence(Qt::Key_Insert), &CDlgMenuDesigner::OnInsert},
-        {kDelete, ID_DESIGNER_DELETE, "&Delete", IDC_BUTTON_DELETE, IDI_TOOL_DELETE,
-         QKeySequence(Qt::Key_Delete), &CDlgMenuDesigner::OnDelete},
-        {kVisible, ID_DESIGNER_VISIBLE, "&Visible", 0, 0, QKeySequence(),
-         &CDlgMenuDesigner::OnVisible},
-        {kMoveUp, ID_DESIGNER_MOVEUP, "Move &Up", IDC_BUTTON_MOVEUP, IDI_TOOL_MOVEUP,
-         QKeySequence(), &CDlgMenuDesigner::OnMoveUp},
-        {kMoveDown, ID_DESIGNER_MOVEDOWN, "Move Do&wn", IDC_BUTTON_MOVEDOWN, IDI_TOOL_MOVEDOWN,
-         QKeySequence(), &CDlgMenuDesigner::OnMoveDown},
+        {kInsert,
+         ID_DESIGNER_INSERT,
+         "&Insert Menu/Item",
+         IDC_BUTTON_INSERT,
+         IDI_TOOL_INSERT,
+         {QKeySequence(Qt::Key_Insert)},
+         &CDlgMenuDesigner::OnInsert},
+        {kInsertAfter,
+         ID_DESIGNER_INSERT_AFTER,
+         "Insert &After",
+         0,
+         0,
+         {QKeySequence(Qt::CTRL | Qt::Key_Insert)},
+         &CDlgMenuDesigner::OnInsertAfter},
+        {kDelete,
+         ID_DESIGNER_DELETE,
+         "&Delete",
+         IDC_BUTTON_DELETE,
+         IDI_TOOL_DELETE,
+         {QKeySequence(Qt::Key_Delete)},
+         &CDlgMenuDesigner::OnDelete},
+        {kVisible, ID_DESIGNER_VISIBLE, "&Visible", 0, 0, {}, &CDlgMenuDesigner::OnVisible},
+        {kMoveUp,
+         ID_DESIGNER_MOVEUP,
+         "Move &Up",
+         IDC_BUTTON_MOVEUP,
+         IDI_TOOL_MOVEUP,
+         {},
+         &CDlgMenuDesigner::OnMoveUp},
+        {kMoveDown,
+         ID_DESIGNER_MOVEDOWN,
+         "Move Do&wn",
+         IDC_BUTTON_MOVEDOWN,
+         IDI_TOOL_MOVEDOWN,
+         {},
+         &CDlgMenuDesigner::OnMoveDown},
+        {kUndo,
+         ID_DESIGNER_UNDO,
+         "&Undo",
+         IDC_BUTTON_UNDO,
+         IDI_TOOL_UNDO,
+         {QKeySequence(Qt::CTRL | Qt::Key_Z)},
+         &CDlgMenuDesigner::OnUndo},
+        {kRedo,
+         ID_DESIGNER_REDO,
+         "&Redo",
+         IDC_BUTTON_REDO,
+         IDI_TOOL_REDO,
+         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
+         &CDlgMenuDesigner::OnRedo},
     };
     m_pContextMenu = new QMenu(this);
     m_pContextMenu->setObjectName(CommandName(IDR_DESIGNER_CONTEXT));
-    connect(m_pContextMenu, &QMenu::aboutToShow, this, [this] { UpdateCommandStates(); });
 
     auto* toolRow = new QHBoxLayout;
     toolRow->setContentsMargins(0, 0, 0, 0);
@@ -186,16 +242,25 @@ void CDlgMenuDesigner::BuildControls() {
         auto* action = new QAction(QString::fromLatin1(entry.text), this);
         action->setObjectName(CommandName(entry.id));
         if (!entry.keys.isEmpty()) {
-            // Keys act while the tree has the focus; the pages keep theirs for their fields.
-            action->setShortcut(entry.keys);
-            action->setShortcutContext(Qt::WidgetShortcut);
-            m_pTree->addAction(action);
+            action->setShortcuts(entry.keys);
+            if (entry.command == kUndo || entry.command == kRedo) {
+                // Undo and redo act anywhere in the dialog; a text box that has the focus keeps
+                // its own undo for what is typed in it.
+                action->setShortcutContext(Qt::WindowShortcut);
+                addAction(action);
+            } else {
+                // The other keys act while the tree has the focus; the pages keep theirs.
+                action->setShortcutContext(Qt::WidgetShortcut);
+                m_pTree->addAction(action);
+            }
         }
         if (entry.command == kVisible)
             action->setCheckable(true);
         const auto handler = entry.handler;
         connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
         m_actions[entry.command] = action;
+        if (entry.command == kUndo)
+            m_pContextMenu->addSeparator();
         m_pContextMenu->addAction(action);
         if (entry.command == kPaste || entry.command == kVisible)
             m_pContextMenu->addSeparator();
@@ -211,8 +276,7 @@ void CDlgMenuDesigner::BuildControls() {
         button->setToolTip(action->text().remove(QLatin1Char('&')));
         connect(button, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
         m_buttons[entry.command] = button;
-        // The groups of the row: clipboard, insert and delete, moves.
-        if (entry.command == kInsert || entry.command == kMoveUp)
+        if (entry.command == kInsert || entry.command == kUndo)
             toolRow->addSpacing(3);
         toolRow->addWidget(button);
     }
@@ -223,10 +287,12 @@ void CDlgMenuDesigner::BuildControls() {
     m_pPane->setMinimumSize(332, 390);
     auto* paneLayout = new QGridLayout(m_pPane);
     paneLayout->setContentsMargins(0, 0, 0, 0);
+    // Above the menu sheet while a top-level menu is selected.
     m_pNotice = new QLabel(QStringLiteral("No properties for the Top-level Zephra!"), m_pPane);
     m_pNotice->setObjectName(QLatin1String(kDesignerNoticeName));
     m_pNotice->setAlignment(Qt::AlignCenter);
     paneLayout->addWidget(m_pNotice, 0, 0);
+    paneLayout->setRowStretch(1, 1);
 
     m_pOk = new CFlatIconButton(this);
     m_pOk->setObjectName(CommandName(IDC_BUTTON_OK));
@@ -244,14 +310,19 @@ void CDlgMenuDesigner::BuildControls() {
     m_pCancel->setFixedSize(92, 29);
     connect(m_pCancel, &QPushButton::clicked, this, &CDlgMenuDesigner::reject);
 
-    auto* left = new QVBoxLayout;
+    auto* leftWidget = new QWidget(this);
+    auto* left = new QVBoxLayout(leftWidget);
+    left->setContentsMargins(0, 0, 0, 0);
     left->setSpacing(4);
     left->addLayout(toolRow);
     left->addWidget(m_pTree, 1);
-    auto* top = new QHBoxLayout;
-    top->setSpacing(6);
-    top->addLayout(left, 0);
-    top->addWidget(m_pPane, 1);
+    // Tree, pane and any side pane share one splitter.
+    m_pSplitter = new QSplitter(Qt::Horizontal, this);
+    m_pSplitter->setChildrenCollapsible(false);
+    m_pSplitter->addWidget(leftWidget);
+    m_pSplitter->addWidget(m_pPane);
+    m_pSplitter->setStretchFactor(0, 0);
+    m_pSplitter->setStretchFactor(1, 1);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch(1);
     bottom->addWidget(m_pOk);
@@ -261,201 +332,262 @@ void CDlgMenuDesigner::BuildControls() {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 5, 10, 10);
     layout->setSpacing(9);
-    layout->addLayout(top, 1);
+    layout->addWidget(m_pSplitter, 1);
     layout->addLayout(bottom);
 }
 
-void CDlgMenuDesigner::FillTree() {
-    m_pTree->clear();
-    auto* root = new QTreeWidgetItem;
-    root->setText(0, Text(m_applet.m_strName));
-    root->setData(0, kRecordRole, QVariant::fromValue<quintptr>(0));
-    SetNodeImage(root, kImageRoot);
-    for (const auto& menu : m_applet.m_menus)
-        root->addChild(MakeMenuNode(menu.get()));
-    m_pTree->addTopLevelItem(root);
+void CDlgMenuDesigner::AddSidePane(QWidget* pane) {
+    if (pane == nullptr)
+        return;
+    m_pSplitter->addWidget(pane);
+    m_pSplitter->setStretchFactor(m_pSplitter->indexOf(pane), 1);
 }
 
-QTreeWidgetItem* CDlgMenuDesigner::MakeMenuNode(CZephraBody* menu) const {
-    auto* node = new QTreeWidgetItem;
-    node->setText(0, Text(menu->m_strName));
-    node->setData(0, kRecordRole, QVariant::fromValue(reinterpret_cast<quintptr>(menu)));
-    SetNodeImage(node, MenuImage(*menu));
-    for (const auto& item : menu->m_items)
-        node->addChild(MakeItemNode(item.get()));
-    return node;
+// ---- Nodes and selection
+
+QModelIndex CDlgMenuDesigner::CurrentNode() const {
+    return m_pTree->currentIndex();
 }
 
-QTreeWidgetItem* CDlgMenuDesigner::MakeItemNode(CZephraItem* item) const {
-    // Iterative, so that the deepest trees the readers accept cost no deep recursion.
-    auto makeOne = [this](CZephraItem* record) {
-        auto* node = new QTreeWidgetItem;
-        node->setText(0, LabelText(record->m_strLabel));
-        node->setData(0, kRecordRole, QVariant::fromValue(reinterpret_cast<quintptr>(record)));
-        SetNodeImage(node, ItemImage(*record));
-        return node;
-    };
-    QTreeWidgetItem* top = makeOne(item);
-    std::vector<std::pair<QTreeWidgetItem*, CZephraItem*>> pending{{top, item}};
-    while (!pending.empty()) {
-        const auto [node, record] = pending.back();
-        pending.pop_back();
-        for (const auto& child : record->m_pSubMenu->m_items) {
-            QTreeWidgetItem* childNode = makeOne(child.get());
-            node->addChild(childNode);
-            pending.emplace_back(childNode, child.get());
-        }
-    }
-    return top;
+int CDlgMenuDesigner::TargetMenuDepth(const QModelIndex& node) const {
+    return m_pModel->TargetMenuDepth(node);
 }
 
-void CDlgMenuDesigner::SetNodeImage(QTreeWidgetItem* node, int image) const {
-    node->setData(0, kNodeImageRole, image);
-    node->setIcon(0, m_nodeIcons[static_cast<size_t>(image)]);
+void CDlgMenuDesigner::SelectNode(const QModelIndex& node) {
+    if (!node.isValid())
+        return;
+    for (QModelIndex up = node.parent(); up.isValid(); up = up.parent())
+        if (!m_pTree->isExpanded(up))
+            m_pTree->expand(up);
+    m_pTree->setCurrentIndex(node);
 }
 
-int CDlgMenuDesigner::NodeImage(const QTreeWidgetItem* node) {
-    return node->data(0, kNodeImageRole).toInt();
+bool CDlgMenuDesigner::SelectRecord(const void* record) {
+    const QModelIndex index = m_pModel->IndexOf(record);
+    if (!index.isValid())
+        return false;
+    SelectNode(index);
+    return true;
 }
 
-CDlgMenuDesigner::ENodeKind CDlgMenuDesigner::NodeKind(const QTreeWidgetItem* node) {
-    switch (NodeImage(node)) {
-    case kImageRoot:
-        return ENodeKind::Root;
-    case kImageMenuVisible:
-    case kImageMenuHidden:
-        return ENodeKind::Menu;
-    case kImageParentItemVisible:
-    case kImageParentItemHidden:
-        return ENodeKind::ParentItem;
-    default:
-        return ENodeKind::PlainItem;
-    }
+bool CDlgMenuDesigner::SelectItem(const CZephraItem* item) {
+    return SelectRecord(item);
 }
 
-int CDlgMenuDesigner::NodeDepth(const QTreeWidgetItem* node) {
-    int depth = 0;
-    for (const QTreeWidgetItem* up = node->parent(); up != nullptr; up = up->parent())
-        ++depth;
-    return depth;
+void CDlgMenuDesigner::SelectRecordForStep(const void* record) {
+    const bool applying = m_bApplying;
+    m_bApplying = true;
+    SelectRecord(record);
+    m_bApplying = applying;
 }
 
-CZephraBody* CDlgMenuDesigner::NodeMenu(const QTreeWidgetItem* node) {
-    return reinterpret_cast<CZephraBody*>(node->data(0, kRecordRole).value<quintptr>());
-}
-
-CZephraItem* CDlgMenuDesigner::NodeItem(const QTreeWidgetItem* node) {
-    return reinterpret_cast<CZephraItem*>(node->data(0, kRecordRole).value<quintptr>());
-}
-
-CZephraBody* CDlgMenuDesigner::HoldingMenu(const QTreeWidgetItem* itemNode) {
-    const QTreeWidgetItem* parent = itemNode->parent();
-    if (parent == nullptr)
-        return nullptr;
-    if (NodeKind(parent) == ENodeKind::Menu)
-        return NodeMenu(parent);
-    return NodeItem(parent)->m_pSubMenu.get();
-}
-
-int CDlgMenuDesigner::TargetMenuDepth(const QTreeWidgetItem* node) {
-    switch (NodeKind(node)) {
-    case ENodeKind::Root:
-        return -1;
-    case ENodeKind::Menu:
-        return 0;
-    default:
-        return NodeDepth(node) - 1;
-    }
-}
-
-void CDlgMenuDesigner::SetSelectedNodeText(const QString& text) {
-    // Only the root and item nodes have pages; a top-level menu keeps its name.
-    if (m_pPageNode != nullptr && NodeKind(m_pPageNode) != ENodeKind::Menu)
-        m_pPageNode->setText(0, text);
-}
-
-void CDlgMenuDesigner::SelectNode(QTreeWidgetItem* node, bool killActive) {
-    const bool saved = m_bKillActive;
-    m_bKillActive = killActive;
-    m_pTree->setCurrentItem(node);
-    m_bKillActive = saved;
-}
-
-void CDlgMenuDesigner::OnCurrentNodeChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous) {
-    if (previous != nullptr && m_bKillActive) {
-        // The page of the node being left stores what it holds; the move goes on whatever it
-        // reports.
-        m_pPageNode = previous;
-        if (CDesignerSheet* sheet = SheetFor(previous))
-            sheet->KillActive();
-    }
-    m_pPageNode = current;
+void CDlgMenuDesigner::OnCurrentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    // The page of the node being left stores what it holds; the move goes on whatever it
+    // reports. While a step moves the selection the page has stored already.
+    if (!m_bApplying && previous.isValid())
+        StorePage();
     ShowPaneFor(current);
     UpdateCommandStates();
+    emit currentNodeChanged(current);
 }
 
-CDesignerSheet* CDlgMenuDesigner::SheetFor(const QTreeWidgetItem* node) const {
-    switch (NodeKind(node)) {
+CDesignerSheet* CDlgMenuDesigner::SheetFor(const QModelIndex& node) const {
+    switch (m_pModel->Kind(node)) {
     case ENodeKind::Root:
         return m_pAppletSheet;
     case ENodeKind::Menu:
-        return nullptr;
+        return m_pMenuSheet;
     case ENodeKind::ParentItem:
     case ENodeKind::PlainItem:
         return m_pItemSheet;
+    case ENodeKind::None:
+        break;
     }
     return nullptr;
 }
 
-void CDlgMenuDesigner::ShowPaneFor(QTreeWidgetItem* node) {
-    if (node == nullptr)
+void CDlgMenuDesigner::ShowPaneFor(const QModelIndex& node) {
+    m_pageNode = node;
+    const ENodeKind kind = m_pModel->Kind(node);
+    if (kind == ENodeKind::None) {
+        m_baseline = CRecordValues();
         return;
-    switch (NodeKind(node)) {
-    case ENodeKind::Root:
-        m_owner.SetCurrentItem(nullptr);
-        m_owner.SetCurrentMenu(nullptr);
-        break;
-    case ENodeKind::Menu:
-        break;
-    case ENodeKind::ParentItem:
-    case ENodeKind::PlainItem:
-        m_owner.SetCurrentItem(NodeItem(node));
-        m_owner.SetCurrentMenu(HoldingMenu(node));
-        break;
     }
+    CZephraItem* item = m_pModel->Item(node);
+    m_owner.SetCurrentItem(item);
+    m_owner.SetCurrentMenu(item != nullptr ? m_pModel->HoldingMenu(item)
+                                           : m_pModel->TopLevelMenu(node));
     CDesignerSheet* shown = SheetFor(node);
-    for (CDesignerSheet* sheet : {m_pAppletSheet, m_pItemSheet}) {
+    for (CDesignerSheet* sheet : {m_pAppletSheet, m_pMenuSheet, m_pItemSheet}) {
         if (sheet != nullptr && sheet != shown)
             sheet->hide();
     }
-    m_pNotice->setVisible(shown == nullptr);
-    if (shown == nullptr)
+    m_pNotice->setVisible(kind == ENodeKind::Menu || shown == nullptr);
+    if (shown != nullptr) {
+        shown->show();
+        shown->SetActive();
+        // The page takes the focus, except from the tree itself: arrow keys keep walking it.
+        CDesignerPage* page = shown->ActivePage();
+        if (page != nullptr && !m_pTree->hasFocus() && !m_bApplying)
+            page->setFocus();
+    }
+    Rebaseline();
+}
+
+// ---- Pages and steps
+
+CRecordValues CDlgMenuDesigner::PageRecords() const {
+    const QModelIndex node = m_pageNode;
+    switch (m_pModel->Kind(node)) {
+    case ENodeKind::Root:
+        return CRecordValues::Capture({}, {}, &m_applet);
+    case ENodeKind::Menu:
+        return CRecordValues::Capture({}, {m_pModel->TopLevelMenu(node)}, nullptr);
+    case ENodeKind::ParentItem:
+    case ENodeKind::PlainItem: {
+        CZephraItem* item = m_pModel->Item(node);
+        return CRecordValues::Capture({item}, {m_pModel->HoldingMenu(item)}, nullptr);
+    }
+    case ENodeKind::None:
+        break;
+    }
+    return {};
+}
+
+void CDlgMenuDesigner::Rebaseline() {
+    m_baseline = PageRecords();
+}
+
+void CDlgMenuDesigner::CommitPage(const QString& text) {
+    // Nothing is recorded while a step runs: a step never nests in another.
+    if (m_bCommitting || m_bApplying || m_baseline.Empty() || !m_pageNode.isValid())
         return;
-    shown->show();
-    shown->SetActive();
-    // The page takes the focus, except from the tree itself: arrow keys keep walking the tree.
-    CDesignerPage* page = shown->ActivePage();
-    if (page != nullptr && !m_pTree->hasFocus())
-        page->setFocus();
+    const CRecordValues now = m_baseline.Recapture();
+    const void* record = m_pageNode.internalPointer();
+    auto* step = new CDesignerStep(
+        *this, text.isEmpty() ? Quoted(QStringLiteral("Edit"), m_pModel->ShortName(record)) : text,
+        record, record, false);
+    auto* op = new CFieldsOp(*m_pModel, m_baseline, now, true, step);
+    m_baseline = now;
+    if (op->Empty()) {
+        delete step;
+        return;
+    }
+    m_bCommitting = true;
+    m_pUndoStack->push(step);
+    m_bCommitting = false;
+}
+
+void CDlgMenuDesigner::StorePage() {
+    if (m_bApplying || !m_pageNode.isValid())
+        return;
+    if (CDesignerSheet* sheet = SheetFor(m_pageNode))
+        sheet->KillActive();
+    CommitPage();
+}
+
+void CDlgMenuDesigner::RefreshPage() {
+    if (!m_pageNode.isValid())
+        return;
+    if (CDesignerSheet* sheet = SheetFor(m_pageNode); sheet != nullptr && sheet->isVisible())
+        sheet->SetActive();
+    Rebaseline();
+}
+
+void CDlgMenuDesigner::PushStep(QUndoCommand* step) {
+    m_bApplying = true;
+    m_pUndoStack->push(step);
+    m_bApplying = false;
+    RefreshPage();
+    UpdateCommandStates();
+}
+
+void CDlgMenuDesigner::SetSelectedNodeText(const QString& /*text*/) {
+    // The page has stored the name or label already; the node reads it from the model.
+    CommitPage();
+}
+
+void CDlgMenuDesigner::PageStored(const QString& text) {
+    CommitPage(text);
+}
+
+void CDlgMenuDesigner::ChangeTree(const QString& text, const std::function<void()>& change) {
+    CommitPage();
+    if (m_bApplying) {
+        change();
+        return;
+    }
+    const CRecordValues before =
+        CRecordValues::Capture(m_pModel->AllItems(), m_pModel->AllMenus(), &m_applet);
+    change();
+    const CRecordValues after = before.Recapture();
+    const void* record = m_pageNode.isValid() ? m_pageNode.internalPointer() : nullptr;
+    auto* step = new CDesignerStep(*this, text, record, record, false);
+    auto* op = new CFieldsOp(*m_pModel, before, after, true, step);
+    if (op->Empty()) {
+        delete step;
+    } else {
+        m_bCommitting = true;
+        m_pUndoStack->push(step);
+        m_bCommitting = false;
+    }
+    Rebaseline();
+}
+
+bool CDlgMenuDesigner::RenameNode(const QModelIndex& index, const QString& text) {
+    const ENodeKind kind = m_pModel->Kind(index);
+    if (kind != ENodeKind::Root && !CMenuTreeModel::IsItemKind(kind))
+        return false;
+    StorePage();
+    CZephraItem* item = m_pModel->Item(index);
+    const CRecordValues before = item != nullptr ? CRecordValues::Capture({item}, {}, nullptr)
+                                                 : CRecordValues::Capture({}, {}, &m_applet);
+    CRecordValues after = before;
+    if (item != nullptr) {
+        QString label = text;
+        label.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        label.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+        after.m_items.front().second.texts.front() = label.toStdString();
+    } else {
+        // The applet's name is the first of its texts.
+        after.m_applet->texts.front() = text.toStdString();
+    }
+    const void* record = index.internalPointer();
+    auto* step = new CDesignerStep(
+        *this, Quoted(QStringLiteral("Rename"), m_pModel->ShortName(record)), record, record);
+    auto* op = new CFieldsOp(*m_pModel, before, after, false, step);
+    if (op->Empty()) {
+        delete step;
+        return true;
+    }
+    PushStep(step);
+    return true;
 }
 
 void CDlgMenuDesigner::accept() {
-    if (QTreeWidgetItem* node = m_pTree->currentItem()) {
-        m_pPageNode = node;
-        if (CDesignerSheet* sheet = SheetFor(node))
-            sheet->KillActive();
-    }
+    StorePage();
     QDialog::accept();
+}
+
+void CDlgMenuDesigner::reject() {
+    if (!m_pUndoStack->isClean() &&
+        ComponentPrompt().Message(this,
+                                  QStringLiteral("Discard the changes made in this designer?"),
+                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::Question,
+                                  QMessageBox::No) != QMessageBox::Yes)
+        return;
+    QDialog::reject();
 }
 
 void CDlgMenuDesigner::contextMenuEvent(QContextMenuEvent* event) {
     QPoint at = event->globalPos();
     if (event->reason() == QContextMenuEvent::Keyboard)
         at = mapToGlobal(QPoint(5, 5));
-    UpdateCommandStates();
     m_pContextMenu->exec(at);
     event->accept();
 }
+
+// ---- Command states
 
 bool CDlgMenuDesigner::LoadClipboardItem(CZephraItem& target) const {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
@@ -480,20 +612,23 @@ std::optional<int> CDlgMenuDesigner::ClipboardItemHeight() {
 }
 
 void CDlgMenuDesigner::UpdateCommandStates() {
-    const QTreeWidgetItem* node = m_pTree->currentItem();
+    if (m_pUndoStack == nullptr)
+        return;
+    const QModelIndex node = m_pTree->currentIndex();
     std::array<bool, kCommandCount> enabled{};
     bool checked = false;
     enabled[kDelete] = true;
     enabled[kInsert] = true;
-    if (node != nullptr) {
-        const ENodeKind kind = NodeKind(node);
-        const bool isItem = kind == ENodeKind::ParentItem || kind == ENodeKind::PlainItem;
+    const ENodeKind kind = m_pModel->Kind(node);
+    if (kind != ENodeKind::None) {
+        const bool isItem = CMenuTreeModel::IsItemKind(kind);
         const int depth = TargetMenuDepth(node);
         enabled[kCut] = isItem;
         enabled[kCopy] = isItem;
         enabled[kVisible] = kind != ENodeKind::Root;
         enabled[kMoveUp] = kind != ENodeKind::Root;
         enabled[kMoveDown] = kind != ENodeKind::Root;
+        enabled[kInsertAfter] = kind != ENodeKind::Root;
         // A new item at the deepest level would own a sub menu the readers refuse.
         enabled[kInsert] = depth < kMaxMenuDepth;
         if (kind != ENodeKind::Root) {
@@ -501,10 +636,12 @@ void CDlgMenuDesigner::UpdateCommandStates() {
             enabled[kPaste] = height.has_value() && depth + *height < kMaxMenuDepth;
         }
         if (kind == ENodeKind::Menu)
-            checked = NodeMenu(node)->m_bVisible != 0;
+            checked = m_pModel->TopLevelMenu(node)->m_bVisible != 0;
         else if (isItem)
-            checked = NodeItem(node)->m_bVisible != 0;
+            checked = m_pModel->Item(node)->m_bVisible != 0;
     }
+    enabled[kUndo] = m_pUndoStack->canUndo();
+    enabled[kRedo] = m_pUndoStack->canRedo();
     for (int command = 0; command < kCommandCount; ++command) {
         if (m_actions[command] != nullptr && m_actions[command]->isEnabled() != enabled[command])
             m_actions[command]->setEnabled(enabled[command]);
@@ -513,60 +650,114 @@ void CDlgMenuDesigner::UpdateCommandStates() {
     }
     if (m_actions[kVisible]->isChecked() != checked)
         m_actions[kVisible]->setChecked(checked);
+    // The step's name: "Undo Delete 'Products'".
+    const QString undo = m_pUndoStack->canUndo()
+                             ? QStringLiteral("Undo %1").arg(m_pUndoStack->undoText())
+                             : QStringLiteral("Undo");
+    const QString redo = m_pUndoStack->canRedo()
+                             ? QStringLiteral("Redo %1").arg(m_pUndoStack->redoText())
+                             : QStringLiteral("Redo");
+    m_buttons[kUndo]->setToolTip(undo);
+    m_buttons[kRedo]->setToolTip(redo);
+    m_actions[kUndo]->setToolTip(undo);
+    m_actions[kRedo]->setToolTip(redo);
 }
 
-void CDlgMenuDesigner::InsertFirstChild(QTreeWidgetItem* parentNode, QTreeWidgetItem* child) {
-    parentNode->insertChild(0, child);
-    parentNode->setExpanded(true);
-    SelectNode(child, true);
-}
+// ---- Commands
 
-void CDlgMenuDesigner::PrepareSubMenu(QTreeWidgetItem* itemNode) {
-    CZephraItem* item = NodeItem(itemNode);
-    CZephraBody* model = m_applet.FindMenuAtDepth(NodeDepth(itemNode) - 1);
+void CDlgMenuDesigner::PrepareSubMenu(CZephraItem* item, QUndoCommand* step) {
+    CZephraBody* sub = item->m_pSubMenu.get();
+    CZephraBody* model = m_applet.FindMenuAtDepth(m_pModel->MenuDepth(sub));
     if (model == nullptr)
-        model = HoldingMenu(itemNode);
-    if (model != nullptr && model != item->m_pSubMenu.get())
-        item->m_pSubMenu->CopyStyle(*model);
-}
-
-void CDlgMenuDesigner::RefreshParentImage(QTreeWidgetItem* parentNode) {
-    if (parentNode == nullptr)
+        model = m_pModel->HoldingMenu(item);
+    if (model == nullptr || model == sub)
         return;
-    const ENodeKind kind = NodeKind(parentNode);
-    if (kind == ENodeKind::ParentItem || kind == ENodeKind::PlainItem)
-        SetNodeImage(parentNode, ItemImage(*NodeItem(parentNode)));
+    const CRecordValues before = CRecordValues::Capture({}, {sub}, nullptr);
+    CRecordValues after = before;
+    CMenuLook look = CMenuLook::Of(*model);
+    look.visible = sub->m_bVisible; // the look, not the shown flag
+    after.m_menus.front().second = look;
+    new CFieldsOp(*m_pModel, before, after, false, step);
 }
 
 void CDlgMenuDesigner::OnInsert() {
-    QTreeWidgetItem* node = m_pTree->currentItem();
-    if (node == nullptr || TargetMenuDepth(node) >= kMaxMenuDepth)
+    const QModelIndex node = CurrentNode();
+    const ENodeKind kind = m_pModel->Kind(node);
+    if (kind == ENodeKind::None || TargetMenuDepth(node) >= kMaxMenuDepth)
         return;
-    switch (NodeKind(node)) {
-    case ENodeKind::Root:
-        InsertFirstChild(node, MakeMenuNode(m_applet.InsertNewTopLevelMenu()));
-        break;
-    case ENodeKind::Menu:
-        InsertFirstChild(node, MakeItemNode(NodeMenu(node)->InsertNewItem()));
-        break;
-    case ENodeKind::ParentItem:
-        InsertFirstChild(node, MakeItemNode(NodeItem(node)->m_pSubMenu->InsertNewItem()));
-        break;
-    case ENodeKind::PlainItem: {
-        PrepareSubMenu(node);
-        CZephraItem* item = NodeItem(node)->m_pSubMenu->InsertNewItem();
-        SetNodeImage(node, ItemImage(*NodeItem(node)));
-        InsertFirstChild(node, MakeItemNode(item));
-        break;
+    StorePage();
+    const void* record = node.internalPointer();
+    QUndoCommand* step = nullptr;
+    if (kind == ENodeKind::Root) {
+        // The applet places and styles the new menu; it is taken straight out again and goes
+        // in through the step, before anything could see it.
+        m_applet.InsertNewTopLevelMenu();
+        std::unique_ptr<CZephraBody> menu = std::move(m_applet.m_menus.front());
+        m_applet.m_menus.erase(m_applet.m_menus.begin());
+        step = new CDesignerStep(
+            *this, Quoted(QStringLiteral("Insert"), QString::fromStdString(menu->m_strName)),
+            menu.get(), record);
+        new CMenuPlaceOp(*m_pModel, 0, std::move(menu), step);
+    } else {
+        auto item = std::make_unique<CZephraItem>();
+        step = new CDesignerStep(
+            *this, Quoted(QStringLiteral("Insert"), QString::fromStdString(item->m_strLabel)),
+            item.get(), record);
+        if (kind == ENodeKind::PlainItem)
+            PrepareSubMenu(m_pModel->Item(node), step);
+        new CItemPlaceOp(*m_pModel, m_pModel->ChildMenu(node), 0, std::move(item), step);
     }
+    PushStep(step);
+}
+
+void CDlgMenuDesigner::OnInsertAfter() {
+    const QModelIndex node = CurrentNode();
+    const ENodeKind kind = m_pModel->Kind(node);
+    if (kind != ENodeKind::Menu && !CMenuTreeModel::IsItemKind(kind))
+        return;
+    StorePage();
+    const void* record = node.internalPointer();
+    if (kind == ENodeKind::Menu) {
+        const CZephraBody* selected = m_pModel->TopLevelMenu(node);
+        m_applet.InsertNewTopLevelMenu();
+        std::unique_ptr<CZephraBody> menu = std::move(m_applet.m_menus.front());
+        m_applet.m_menus.erase(m_applet.m_menus.begin());
+        // The selected menu's look, at the free place the applet found.
+        const int32_t x = menu->m_nX;
+        const int32_t y = menu->m_nY;
+        menu->CopyStyle(*selected);
+        menu->m_nX = x;
+        menu->m_nY = y;
+        menu->m_strName = std::string(kTopLevelMenuName);
+        auto* step = new CDesignerStep(
+            *this, Quoted(QStringLiteral("Insert"), QString::fromStdString(menu->m_strName)),
+            menu.get(), record);
+        new CMenuPlaceOp(*m_pModel, node.row() + 1, std::move(menu), step);
+        PushStep(step);
+        return;
+    }
+    CZephraItem* selected = m_pModel->Item(node);
+    auto item = std::make_unique<CZephraItem>();
+    CZephraItem* made = item.get();
+    auto* step = new CDesignerStep(
+        *this, Quoted(QStringLiteral("Insert"), QString::fromStdString(item->m_strLabel)), made,
+        record);
+    new CItemPlaceOp(*m_pModel, m_pModel->HoldingMenu(selected), node.row() + 1, std::move(item),
+                     step);
+    PushStep(step);
+    // The new item's label is edited at once.
+    const QModelIndex index = m_pModel->IndexOf(made);
+    if (index.isValid() && m_pTree->currentIndex() == index) {
+        m_pTree->setFocus();
+        m_pTree->edit(index);
     }
 }
 
 void CDlgMenuDesigner::OnDelete() {
-    QTreeWidgetItem* node = m_pTree->currentItem();
-    if (node == nullptr)
+    const QModelIndex node = CurrentNode();
+    const ENodeKind kind = m_pModel->Kind(node);
+    if (kind == ENodeKind::None)
         return;
-    const ENodeKind kind = NodeKind(node);
     if (kind == ENodeKind::Root) {
         ComponentPrompt().Message(this, QStringLiteral("Can't delete root!"), QMessageBox::Ok,
                                   QMessageBox::Critical);
@@ -580,57 +771,45 @@ void CDlgMenuDesigner::OnDelete() {
     if (ComponentPrompt().Message(this, question, QMessageBox::Ok | QMessageBox::Cancel,
                                   QMessageBox::Question) != QMessageBox::Ok)
         return;
-
-    QTreeWidgetItem* parentNode = node->parent();
-    if (kind == ENodeKind::Menu) {
-        m_applet.RemoveTopLevelMenu(NodeMenu(node));
-    } else {
-        CZephraItem* item = NodeItem(node);
-        if (kind == ENodeKind::ParentItem)
-            item->m_pSubMenu->RemoveAllItems();
-        HoldingMenu(node)->RemoveItem(item);
-        RefreshParentImage(parentNode);
-    }
-    m_owner.SetCurrentMenu(nullptr);
-    m_owner.SetCurrentItem(nullptr);
-    // The records of the node are gone: its page has nothing left to store into.
-    SelectNode(parentNode, false);
-    delete node;
-    UpdateCommandStates();
-}
-
-void CDlgMenuDesigner::ReplaceMovedNode(QTreeWidgetItem* node, bool up) {
-    QTreeWidgetItem* parentNode = node->parent();
-    const int index = parentNode->indexOfChild(node);
-    QTreeWidgetItem* moved = NodeKind(node) == ENodeKind::Menu ? MakeMenuNode(NodeMenu(node))
-                                                               : MakeItemNode(NodeItem(node));
-    parentNode->insertChild(up ? index - 1 : index + 2, moved);
-    SelectNode(moved, true);
-    delete node;
-    UpdateCommandStates();
+    // The page of the node stores first, so undo brings the node back as it was left.
+    StorePage();
+    const QPersistentModelIndex kept(node);
+    if (!kept.isValid())
+        return;
+    const void* record = kept.internalPointer();
+    const void* parent = kept.parent().internalPointer();
+    auto* step = new CDesignerStep(
+        *this, Quoted(QStringLiteral("Delete"), m_pModel->ShortName(record)), parent, record);
+    if (kind == ENodeKind::Menu)
+        new CMenuPlaceOp(*m_pModel, kept.row(), step);
+    else
+        new CItemPlaceOp(*m_pModel, m_pModel->HoldingMenu(m_pModel->Item(kept)), kept.row(), step);
+    PushStep(step);
 }
 
 void CDlgMenuDesigner::MoveNode(bool up) {
-    QTreeWidgetItem* node = m_pTree->currentItem();
-    if (node == nullptr)
+    const QModelIndex node = CurrentNode();
+    const ENodeKind kind = m_pModel->Kind(node);
+    if (kind != ENodeKind::Menu && !CMenuTreeModel::IsItemKind(kind))
         return;
-    switch (NodeKind(node)) {
-    case ENodeKind::Root:
+    const int from = node.row();
+    const int to = up ? from - 1 : from + 1;
+    if (to < 0 || to >= m_pModel->rowCount(node.parent()))
         return;
-    case ENodeKind::Menu: {
-        CZephraBody* menu = NodeMenu(node);
-        if (up ? m_applet.MoveTopLevelMenuUp(menu) : m_applet.MoveTopLevelMenuDown(menu))
-            ReplaceMovedNode(node, up);
-        return;
+    StorePage();
+    const void* record = node.internalPointer();
+    auto* step =
+        new CDesignerStep(*this,
+                          Quoted(up ? QStringLiteral("Move Up") : QStringLiteral("Move Down"),
+                                 m_pModel->ShortName(record)),
+                          record, record);
+    if (kind == ENodeKind::Menu) {
+        new CMoveMenuOp(*m_pModel, from, to, step);
+    } else {
+        CZephraBody* holder = m_pModel->HoldingMenu(m_pModel->Item(node));
+        new CMoveItemOp(*m_pModel, holder, from, holder, to, step);
     }
-    default: {
-        CZephraBody* holder = HoldingMenu(node);
-        CZephraItem* item = NodeItem(node);
-        if (up ? holder->MoveItemUp(item) : holder->MoveItemDown(item))
-            ReplaceMovedNode(node, up);
-        return;
-    }
-    }
+    PushStep(step);
 }
 
 void CDlgMenuDesigner::OnMoveUp() {
@@ -642,36 +821,39 @@ void CDlgMenuDesigner::OnMoveDown() {
 }
 
 void CDlgMenuDesigner::OnVisible() {
-    QTreeWidgetItem* node = m_pTree->currentItem();
-    if (node == nullptr)
+    const QModelIndex node = CurrentNode();
+    const ENodeKind kind = m_pModel->Kind(node);
+    if (kind != ENodeKind::Menu && !CMenuTreeModel::IsItemKind(kind))
         return;
-    switch (NodeKind(node)) {
-    case ENodeKind::Root:
-        return;
-    case ENodeKind::Menu: {
-        CZephraBody* menu = NodeMenu(node);
-        menu->m_bVisible = menu->m_bVisible != 0 ? 0 : 1;
-        SetNodeImage(node, MenuImage(*menu));
-        break;
+    StorePage();
+    const void* record = node.internalPointer();
+    CRecordValues before;
+    bool shown = false;
+    if (kind == ENodeKind::Menu) {
+        before = CRecordValues::Capture({}, {m_pModel->TopLevelMenu(node)}, nullptr);
+        shown = before.m_menus.front().second.visible != 0;
+    } else {
+        before = CRecordValues::Capture({m_pModel->Item(node)}, {}, nullptr);
+        shown = before.m_items.front().second.visible != 0;
     }
-    default: {
-        CZephraItem* item = NodeItem(node);
-        item->m_bVisible = item->m_bVisible != 0 ? 0 : 1;
-        SetNodeImage(node, ItemImage(*item));
-        break;
-    }
-    }
-    UpdateCommandStates();
+    CRecordValues after = before;
+    if (kind == ENodeKind::Menu)
+        after.m_menus.front().second.visible = shown ? 0 : 1;
+    else
+        after.m_items.front().second.visible = shown ? 0 : 1;
+    auto* step = new CDesignerStep(*this,
+                                   Quoted(shown ? QStringLiteral("Hide") : QStringLiteral("Show"),
+                                          m_pModel->ShortName(record)),
+                                   record, record);
+    new CFieldsOp(*m_pModel, before, after, false, step);
+    PushStep(step);
 }
 
 bool CDlgMenuDesigner::CopySelectedItem() {
-    QTreeWidgetItem* node = m_pTree->currentItem();
-    if (node == nullptr)
+    CZephraItem* item = m_pModel->Item(CurrentNode());
+    if (item == nullptr)
         return false;
-    const ENodeKind kind = NodeKind(node);
-    if (kind != ENodeKind::ParentItem && kind != ENodeKind::PlainItem)
-        return false;
-    const std::vector<uint8_t> bytes = ArchiveItem(*NodeItem(node));
+    const std::vector<uint8_t> bytes = ArchiveItem(*item);
     if (bytes.empty()) {
         ComponentPrompt().Message(
             this, QStringLiteral("This item holds too many items to be put on the clipboard."));
@@ -693,51 +875,155 @@ void CDlgMenuDesigner::OnCopy() {
 }
 
 void CDlgMenuDesigner::OnCut() {
-    QTreeWidgetItem* node = m_pTree->currentItem();
     // An item that could not be put on the clipboard stays where it is.
-    if (node == nullptr || !CopySelectedItem())
+    if (!CopySelectedItem())
         return;
-    QTreeWidgetItem* parentNode = node->parent();
-    CZephraItem* item = NodeItem(node);
-    CZephraBody* holder = HoldingMenu(node);
-    SelectNode(parentNode, true);
-    holder->RemoveItem(item);
-    RefreshParentImage(parentNode);
-    if (m_owner.CurrentItem() == item) {
-        m_owner.SetCurrentItem(nullptr);
-        m_owner.SetCurrentMenu(nullptr);
-    }
-    delete node;
-    UpdateCommandStates();
+    StorePage();
+    const QModelIndex node = CurrentNode();
+    CZephraItem* item = m_pModel->Item(node);
+    if (item == nullptr)
+        return;
+    auto* step = new CDesignerStep(*this, Quoted(QStringLiteral("Cut"), m_pModel->ShortName(item)),
+                                   node.parent().internalPointer(), item);
+    new CItemPlaceOp(*m_pModel, m_pModel->HoldingMenu(item), node.row(), step);
+    PushStep(step);
 }
 
 void CDlgMenuDesigner::OnPaste() {
-    QTreeWidgetItem* node = m_pTree->currentItem();
-    if (node == nullptr || NodeKind(node) == ENodeKind::Root)
+    const QModelIndex node = CurrentNode();
+    const ENodeKind kind = m_pModel->Kind(node);
+    if (kind == ENodeKind::None || kind == ENodeKind::Root)
         return;
     // The clipboard may have changed since the command was enabled: read it again.
-    CZephraItem pasted;
-    if (!LoadClipboardItem(pasted) || TargetMenuDepth(node) + ItemHeight(pasted) >= kMaxMenuDepth)
+    auto pasted = std::make_unique<CZephraItem>();
+    if (!LoadClipboardItem(*pasted) || TargetMenuDepth(node) + ItemHeight(*pasted) >= kMaxMenuDepth)
         return;
-    CZephraBody* target = nullptr;
-    switch (NodeKind(node)) {
-    case ENodeKind::Root:
+    StorePage();
+    const void* record = node.internalPointer();
+    auto* step = new CDesignerStep(
+        *this, Quoted(QStringLiteral("Paste"), QString::fromStdString(pasted->m_strLabel)),
+        pasted.get(), record);
+    if (kind == ENodeKind::PlainItem)
+        PrepareSubMenu(m_pModel->Item(node), step);
+    new CItemPlaceOp(*m_pModel, m_pModel->ChildMenu(node), 0, std::move(pasted), step);
+    PushStep(step);
+}
+
+void CDlgMenuDesigner::OnUndo() {
+    StorePage();
+    if (!m_pUndoStack->canUndo())
         return;
-    case ENodeKind::Menu:
-        target = NodeMenu(node);
-        break;
-    case ENodeKind::ParentItem:
-        target = NodeItem(node)->m_pSubMenu.get();
-        break;
-    case ENodeKind::PlainItem:
-        PrepareSubMenu(node);
-        target = NodeItem(node)->m_pSubMenu.get();
-        break;
-    }
-    CZephraItem* copy = target->AddItemCopy(pasted);
-    RefreshParentImage(node);
-    InsertFirstChild(node, MakeItemNode(copy));
+    m_bApplying = true;
+    m_pUndoStack->undo();
+    m_bApplying = false;
+    RefreshPage();
     UpdateCommandStates();
+}
+
+void CDlgMenuDesigner::OnRedo() {
+    StorePage();
+    if (!m_pUndoStack->canRedo())
+        return;
+    m_bApplying = true;
+    m_pUndoStack->redo();
+    m_bApplying = false;
+    RefreshPage();
+    UpdateCommandStates();
+}
+
+// ---- Drag and drop
+
+bool CDlgMenuDesigner::Drop(const void* record, const QModelIndex& target,
+                            CDesignerTreeView::EPlace place, bool copy, bool perform) {
+    using EPlace = CDesignerTreeView::EPlace;
+    const QModelIndex source = m_pModel->IndexOf(record);
+    const ENodeKind sourceKind = m_pModel->Kind(source);
+    const ENodeKind targetKind = m_pModel->Kind(target);
+    if (sourceKind == ENodeKind::None || targetKind == ENodeKind::None)
+        return false;
+    const QString verb = copy ? QStringLiteral("Copy") : QStringLiteral("Move");
+
+    if (sourceKind == ENodeKind::Menu) {
+        // A top-level menu goes among the top-level menus only.
+        int row = 0;
+        if (targetKind == ENodeKind::Menu && place != EPlace::Onto)
+            row = target.row() + (place == EPlace::Below ? 1 : 0);
+        else if (targetKind != ENodeKind::Root || place != EPlace::Onto)
+            return false;
+        const int from = source.row();
+        const int to = row > from ? row - 1 : row;
+        if (!copy && to == from)
+            return false;
+        if (!perform)
+            return true;
+        StorePage();
+        const auto* menu = static_cast<const CZephraBody*>(record);
+        if (copy) {
+            auto made = std::make_unique<CZephraBody>(*menu);
+            auto* step = new CDesignerStep(*this, Quoted(verb, m_pModel->ShortName(record)),
+                                           made.get(), record);
+            new CMenuPlaceOp(*m_pModel, row, std::move(made), step);
+            PushStep(step);
+        } else {
+            auto* step =
+                new CDesignerStep(*this, Quoted(verb, m_pModel->ShortName(record)), record, record);
+            new CMoveMenuOp(*m_pModel, from, to, step);
+            PushStep(step);
+        }
+        return true;
+    }
+
+    // An item: onto a top-level menu or an item it becomes the first of its items; above or
+    // below an item, a sibling.
+    CZephraItem* item = m_pModel->Item(source);
+    CZephraBody* menu = nullptr;
+    int row = 0;
+    CZephraItem* opened = nullptr; // an item whose sub menu the drop fills
+    if (place == EPlace::Onto) {
+        menu = m_pModel->ChildMenu(target);
+        if (CMenuTreeModel::IsItemKind(targetKind))
+            opened = m_pModel->Item(target);
+    } else if (CMenuTreeModel::IsItemKind(targetKind)) {
+        menu = m_pModel->HoldingMenu(m_pModel->Item(target));
+        row = target.row() + (place == EPlace::Below ? 1 : 0);
+    }
+    if (menu == nullptr)
+        return false;
+    if (m_pModel->MenuDepth(menu) + ItemHeight(*item) >= kMaxMenuDepth)
+        return false;
+    CZephraBody* holder = m_pModel->HoldingMenu(item);
+    const int from = source.row();
+    int to = row;
+    if (!copy) {
+        // Never into itself or below it.
+        if (menu == item->m_pSubMenu.get() || m_pModel->IsBelow(menu, item))
+            return false;
+        if (menu == holder) {
+            to = row > from ? row - 1 : row;
+            if (to == from)
+                return false;
+        }
+    }
+    if (!perform)
+        return true;
+    StorePage();
+    if (copy) {
+        auto made = std::make_unique<CZephraItem>(*item);
+        auto* step =
+            new CDesignerStep(*this, Quoted(verb, m_pModel->ShortName(record)), made.get(), record);
+        if (opened != nullptr && opened->m_pSubMenu->m_items.empty())
+            PrepareSubMenu(opened, step);
+        new CItemPlaceOp(*m_pModel, menu, row, std::move(made), step);
+        PushStep(step);
+    } else {
+        auto* step =
+            new CDesignerStep(*this, Quoted(verb, m_pModel->ShortName(record)), record, record);
+        if (opened != nullptr && opened->m_pSubMenu->m_items.empty())
+            PrepareSubMenu(opened, step);
+        new CMoveItemOp(*m_pModel, holder, from, menu, to, step);
+        PushStep(step);
+    }
+    return true;
 }
 
 namespace {

@@ -29,3 +29,20 @@ CDesignerSheet* CreateItemPropertySheet(CZephra& owner, IDesignerTree* tree, QWi
                    QCoreApplication::translate("CDesignerSheet", "Mouse Over"));
     return sheet;
 }
+
+CDesignerSheet* CreateMenuPropertySheet(CZephra& owner, IDesignerTree* tree, QWidget* parent) {
+    auto* sheet = new CDesignerSheet(owner, tree, parent);
+    sheet->setObjectName(QStringLiteral("MenuPropertySheet"));
+    auto* style = new CDlgMenuStyle(owner, tree);
+    style->SetMenuOnly(true);
+    sheet->AddPage(style, QStringLiteral("Style"));
+    const std::pair<CDlgItemState*, const char*> states[] = {
+        {new CDlgItemNormal(owner, tree), "Normal"},
+        {new CDlgItemClick(owner, tree), "Clicked"},
+        {new CDlgItemMouseOver(owner, tree), "Mouse Over"}};
+    for (const auto& [page, label] : states) {
+        page->SetMenuOnly(true);
+        sheet->AddPage(page, QString::fromLatin1(label));
+    }
+    return sheet;
+}

@@ -35,7 +35,7 @@ TEST_F(DesignerTest, FreshModelOpensOnTheSelectedExpandedRoot) {
             EXPECT_EQ(d.Dialog()->windowTitle(), "Brimble Zephra 2.1");
             EXPECT_EQ(d.Dialog()->parentWidget(), nullptr);
             EXPECT_EQ(d.Dialog()->windowModality(), Qt::ApplicationModal);
-            ASSERT_EQ(d.Tree()->topLevelItemCount(), 1);
+            ASSERT_EQ(d.Model()->rowCount(), 1);
             EXPECT_EQ(CDesigner::Text(d.Root()), "Zephra Applet Properties");
             EXPECT_EQ(CDesigner::Image(d.Root()), kImageRoot);
             EXPECT_EQ(d.Current(), d.Root());
@@ -66,7 +66,8 @@ TEST_F(DesignerTest, ContextMenuListsTheCommandsInOrderWithSeparators) {
                         entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
                     EXPECT_EQ(entries,
                               QStringList({"&Cut", "C&opy", "&Paste", "-", "&Insert Menu/Item",
-                                           "&Delete", "&Visible", "-", "Move &Up", "Move Do&wn"}));
+                                           "Insert &After", "&Delete", "&Visible", "-", "Move &Up",
+                                           "Move Do&wn", "-", "&Undo", "&Redo"}));
                     d.Cancel();
                 }});
 }
@@ -87,7 +88,7 @@ TEST_F(DesignerTest, InsertOnEachKindOfNode) {
         SCOPED_TRACE(c.name);
         CWidget widget = Load(ThreeLevelParameters());
         RunDesigner(widget, {[&](CDesigner& d) {
-                        QTreeWidgetItem* node = d.Root();
+                        CNode node = d.Root();
                         for (int index : c.path)
                             node = node->child(index);
                         const int before = node->childCount();
@@ -194,10 +195,10 @@ TEST_F(DesignerTest, DeleteAsksPerKindAndActsOnlyOnOk) {
             m_answerer.Queue(kPromptMessage,
                              static_cast<int>(ok ? QMessageBox::Ok : QMessageBox::Cancel));
             RunDesigner(widget, {[&](CDesigner& d) {
-                            QTreeWidgetItem* node = d.Root();
+                            CNode node = d.Root();
                             for (int index : c.path)
                                 node = node->child(index);
-                            QTreeWidgetItem* parent = node->parent();
+                            CNode parent = node->parent();
                             const QStringList children = CDesigner::Children(parent);
                             d.Select(node);
                             d.Button(IDC_BUTTON_DELETE)->click();
@@ -276,12 +277,12 @@ TEST_F(DesignerTest, MovesSwapNeighboursAndDoNothingAtTheEnds) {
         const bool moves = c.siblingsAfter == QStringList({"Products", "Home"});
         RunDesigner(
             widget, {[&](CDesigner& d) {
-                QTreeWidgetItem* node = d.Root();
+                CNode node = d.Root();
                 for (int index : c.path)
                     node = node->child(index);
                 d.Select(node);
                 d.Command(c.command);
-                QTreeWidgetItem* selected = d.Current();
+                CNode selected = d.Current();
                 ASSERT_NE(selected, nullptr);
                 if (selected->parent() == nullptr) {
                     EXPECT_EQ(selected, d.Root());
@@ -291,7 +292,7 @@ TEST_F(DesignerTest, MovesSwapNeighboursAndDoNothingAtTheEnds) {
                 }
                 if (moves) {
                     // Products keeps its whole subtree, collapsed.
-                    QTreeWidgetItem* products = d.Node(kMenuA)->child(0);
+                    CNode products = d.Node(kMenuA)->child(0);
                     EXPECT_EQ(CDesigner::Image(products), kImageParentItemVisible);
                     ASSERT_EQ(products->childCount(), 1);
                     EXPECT_EQ(CDesigner::Children(products->child(0)), QStringList({"Gears"}));
@@ -339,7 +340,7 @@ TEST_F(DesignerTest, VisibleFlipsTheFlagAndTheImageOfEachKind) {
         CWidget widget = Load(ThreeLevelParameters());
         const auto before = Parameters(widget);
         RunDesigner(widget, {[&](CDesigner& d) {
-                                 QTreeWidgetItem* node = d.Root();
+                                 CNode node = d.Root();
                                  for (int index : c.path)
                                      node = node->child(index);
                                  d.Select(node);
@@ -378,7 +379,7 @@ TEST_F(DesignerTest, CopyThenPasteOnTheSameItemGoesIntoItsOwnSubMenu) {
                              // The idle update has seen the clipboard.
                              EXPECT_TRUE(d.Button(IDC_BUTTON_PASTE)->isEnabled());
                              d.Button(IDC_BUTTON_PASTE)->click();
-                             QTreeWidgetItem* home = d.Node(kHome);
+                             CNode home = d.Node(kHome);
                              EXPECT_EQ(CDesigner::Image(home), kImageParentItemVisible);
                              EXPECT_EQ(CDesigner::Children(home), QStringList({"Home"}));
                              EXPECT_EQ(d.Current(), home->child(0));
@@ -389,7 +390,7 @@ TEST_F(DesignerTest, CopyThenPasteOnTheSameItemGoesIntoItsOwnSubMenu) {
                              // A whole subtree pastes onto a top-level menu, at its front.
                              d.Select(d.Node(kMenuB));
                              d.Command(ID_EDIT_PASTE);
-                             QTreeWidgetItem* pasted = d.Node(kMenuB)->child(0);
+                             CNode pasted = d.Node(kMenuB)->child(0);
                              EXPECT_EQ(CDesigner::Text(pasted), "Products");
                              ASSERT_EQ(pasted->childCount(), 1);
                              EXPECT_EQ(CDesigner::Children(pasted->child(0)),
@@ -484,8 +485,8 @@ TEST_F(DesignerTest, NoCommandBuildsATreeDeeperThanTheReadersAccept) {
     const auto before = Parameters(widget);
     ASSERT_EQ(before.count("I" + std::to_string(kMaxMenuDepth - 1) + "-1"), 1u);
     RunDesigner(widget, {[](CDesigner& d) {
-                             std::vector<QTreeWidgetItem*> chain; // chain[k]: item at depth k
-                             for (QTreeWidgetItem* node = d.Node(kMenuA)->child(0); node != nullptr;
+                             std::vector<CNode> chain; // chain[k]: item at depth k
+                             for (CNode node = d.Node(kMenuA)->child(0); node != nullptr;
                                   node = node->child(0))
                                  chain.push_back(node);
                              ASSERT_EQ(chain.size(), static_cast<size_t>(kMaxMenuDepth));
@@ -501,7 +502,7 @@ TEST_F(DesignerTest, NoCommandBuildsATreeDeeperThanTheReadersAccept) {
                              d.Command(ID_EDIT_COPY);
                          },
                          [](CDesigner& d) {
-                             QTreeWidgetItem* deepest = d.Current();
+                             CNode deepest = d.Current();
                              // Pasted onto itself, its child would land at depth 1000.
                              EXPECT_FALSE(d.Action(ID_EDIT_PASTE)->isEnabled());
                              d.Button(IDC_BUTTON_PASTE)->click();
@@ -640,8 +641,10 @@ TEST_F(DesignerTest, SelectionShowsTheSheetOfTheNodeKind) {
     RunDesigner(widget, {[](CDesigner& d) {
                     auto* applet = d.Dialog()->findChild<QWidget*>("AppletPropertySheet");
                     auto* item = d.Dialog()->findChild<QWidget*>("ItemPropertySheet");
+                    auto* menu = d.Dialog()->findChild<QWidget*>("MenuPropertySheet");
                     auto* notice = d.Dialog()->findChild<QLabel*>(kDesignerNoticeName);
                     EXPECT_EQ(notice->text(), "No properties for the Top-level Zephra!");
+                    // A top-level menu shows its own sheet under the notice.
                     struct Expect {
                         std::vector<int> path;
                         bool applet, item, notice;
@@ -651,13 +654,14 @@ TEST_F(DesignerTest, SelectionShowsTheSheetOfTheNodeKind) {
                                               {{}, true, false, false},
                                               {{1, 0}, false, true, false}};
                     for (const Expect& e : expects) {
-                        QTreeWidgetItem* node = d.Root();
+                        CNode node = d.Root();
                         for (int index : e.path)
                             node = node->child(index);
                         d.Select(node);
                         EXPECT_EQ(applet->isVisible(), e.applet);
                         EXPECT_EQ(item->isVisible(), e.item);
                         EXPECT_EQ(notice->isVisible(), e.notice);
+                        EXPECT_EQ(menu->isVisible(), e.notice);
                     }
                     d.Ok();
                 }});
@@ -739,7 +743,7 @@ TEST_F(DesignerTest, ArrowKeysWalkTheTreeAndKeepItsFocus) {
     RunDesigner(widget, {[](CDesigner& d) {
                     d.FocusTree();
                     // Down to menu A, Right opens it, Down to Home and Products.
-                    const std::vector<std::pair<Qt::Key, QTreeWidgetItem*>> steps = {
+                    const std::vector<std::pair<Qt::Key, CNode>> steps = {
                         {Qt::Key_Down, d.Node(kMenuA)},
                         {Qt::Key_Right, d.Node(kMenuA)},
                         {Qt::Key_Down, d.Node(kHome)},
@@ -766,9 +770,17 @@ TEST_F(DesignerTest, TabMovesFromTheTreeThroughTheToolButtonsToThePaneAndOk) {
                                !(widget->focusPolicy() & Qt::TabFocus))
                             widget = widget->nextInFocusChain();
                     }
-                    const QStringList expected = {"5004", "4026", "4027",
-                                                  "4028", "4029", "4030",
-                                                  "4031", "4032", "AppletPropertySheet"};
+                    const QStringList expected = {"5004",
+                                                  "4026",
+                                                  "4027",
+                                                  "4028",
+                                                  "4029",
+                                                  "4030",
+                                                  "4031",
+                                                  "4032",
+                                                  "4033",
+                                                  "4034",
+                                                  "AppletPropertySheet"};
                     EXPECT_EQ(order.mid(0, expected.size()), expected);
                     EXPECT_TRUE(order.contains("1"));
                     EXPECT_LT(order.indexOf("AppletPropertySheet"), order.indexOf("1"));

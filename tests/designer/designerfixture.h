@@ -15,18 +15,25 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QObject>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
+#include <QUndoStack>
 #include <QVariant>
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -34,33 +41,107 @@ namespace designertest {
 
 using zephratest::CWidget;
 
+// A node of the designer's tree, reached through the view's model: a persistent index with the
+// few calls the tests make (pointer syntax kept, so a node reads like a tree item).
+class CNode {
+public:
+    CNode() = default;
+    CNode(const QModelIndex& index, QTreeView* view) : m_index(index), m_pView(view) {}
+    const CNode* operator->() const { return this; }
+    QModelIndex Index() const { return m_index; }
+    bool IsNull() const { return !m_index.isValid(); }
+    CNode child(int row) const {
+        return IsNull() ? CNode() : CNode(m_index.model()->index(row, 0, m_index), m_pView);
+    }
+    int childCount() const { return IsNull() ? 0 : m_index.model()->rowCount(m_index); }
+    CNode parent() const { return IsNull() ? CNode() : CNode(m_index.parent(), m_pView); }
+    int indexOfChild(const CNode& child) const {
+        return child.parent() == *this ? child.m_index.row() : -1;
+    }
+    bool isExpanded() const { return m_pView != nullptr && m_pView->isExpanded(m_index); }
+    friend bool operator==(const CNode& a, const CNode& b) { return a.m_index == b.m_index; }
+    friend bool operator==(const CNode& a, std::nullptr_t) { return a.IsNull(); }
+    friend std::ostream& operator<<(std::ostream& out, const CNode& node) {
+        return out << (node.IsNull() ? std::string("(none)")
+                                     : node.m_index.data().toString().toStdString());
+    }
+
+private:
+    QPersistentModelIndex m_index;
+    QTreeView* m_pView = nullptr;
+};
+
 // The open designer, reached through its controls.
 class CDesigner {
 public:
     explicit CDesigner(QDialog* dialog) : m_pDialog(dialog) {}
 
     QDialog* Dialog() const { return m_pDialog; }
-    QTreeWidget* Tree() const {
-        return m_pDialog->findChild<QTreeWidget*>(QString::number(IDC_DESIGNER_TREE));
+    QTreeView* Tree() const {
+        return m_pDialog->findChild<QTreeView*>(QString::number(IDC_DESIGNER_TREE));
     }
-    QTreeWidgetItem* Root() const { return Tree()->topLevelItem(0); }
+    QAbstractItemModel* Model() const { return Tree()->model(); }
+    CNode Root() const { return CNode(Model()->index(0, 0), Tree()); }
     // The node reached from the root by child indices.
-    QTreeWidgetItem* Node(std::initializer_list<int> path) const {
-        QTreeWidgetItem* node = Root();
+    CNode Node(std::initializer_list<int> path) const {
+        CNode node = Root();
         for (int index : path)
-            node = node != nullptr ? node->child(index) : nullptr;
+            node = node->child(index);
         return node;
     }
-    QTreeWidgetItem* Current() const { return Tree()->currentItem(); }
-    void Select(QTreeWidgetItem* node) const { Tree()->setCurrentItem(node); }
-    static int Image(const QTreeWidgetItem* node) { return node->data(0, kNodeImageRole).toInt(); }
-    static QString Text(const QTreeWidgetItem* node) { return node->text(0); }
+    CNode Current() const { return CNode(Tree()->currentIndex(), Tree()); }
+    void Select(const CNode& node) const { Tree()->setCurrentIndex(node.Index()); }
+    static int Image(const CNode& node) { return node.Index().data(kNodeImageRole).toInt(); }
+    static QString Text(const CNode& node) { return node.Index().data().toString(); }
     // The texts of node's children, in order.
-    static QStringList Children(const QTreeWidgetItem* node) {
+    static QStringList Children(const CNode& node) {
         QStringList texts;
         for (int i = 0; i < node->childCount(); ++i)
-            texts << node->child(i)->text(0);
+            texts << Text(node->child(i));
         return texts;
+    }
+
+    // The designer's undo stack (a Qt object, found as the dialog's child).
+    QUndoStack* Stack() const { return m_pDialog->findChild<QUndoStack*>(); }
+    // Drags source over target and drops it there: where < 0 in the upper edge of target's row,
+    // > 0 in its lower edge, 0 onto its middle; with Ctrl when copy. True when the tree took it.
+    bool DropAt(const CNode& source, const CNode& target, int where, bool copy = false) const {
+        Tree()->scrollTo(target.Index());
+        const QRect row = Tree()->visualRect(target.Index());
+        const QPoint at(row.center().x(), where < 0   ? row.top() + 1
+                                          : where > 0 ? row.bottom() - 1
+                                                      : row.center().y());
+        std::unique_ptr<QMimeData> data(Model()->mimeData({source.Index()}));
+        if (!data)
+            return false;
+        const Qt::KeyboardModifiers keys = copy ? Qt::ControlModifier : Qt::NoModifier;
+        const Qt::DropActions actions = Qt::MoveAction | Qt::CopyAction;
+        QWidget* viewport = Tree()->viewport();
+        QDragEnterEvent enter(at, actions, data.get(), Qt::LeftButton, keys);
+        QApplication::sendEvent(viewport, &enter);
+        QDragMoveEvent move(at, actions, data.get(), Qt::LeftButton, keys);
+        QApplication::sendEvent(viewport, &move);
+        QDropEvent drop(QPointF(at), actions, data.get(), Qt::LeftButton, keys);
+        QApplication::sendEvent(viewport, &drop);
+        return move.isAccepted() && drop.isAccepted();
+    }
+    // The in-place editor of the tree while a label is being edited, else null.
+    QLineEdit* LabelEditor() const {
+        for (QLineEdit* edit : Tree()->viewport()->findChildren<QLineEdit*>())
+            if (edit->isVisible())
+                return edit;
+        return nullptr;
+    }
+    // A tab of a sheet ("ItemPropertySheet", "MenuPropertySheet") made current; its page.
+    QWidget* Tab(const char* sheet, const QString& label) const {
+        auto* tabs = m_pDialog->findChild<QTabWidget*>(QLatin1String(sheet));
+        for (int i = 0; tabs != nullptr && i < tabs->count(); ++i)
+            if (tabs->tabText(i) == label) {
+                tabs->setCurrentIndex(i);
+                return tabs->widget(i);
+            }
+        ADD_FAILURE() << "no tab " << label.toStdString();
+        return nullptr;
     }
 
     QPushButton* Button(int id) const {
@@ -140,6 +221,13 @@ protected:
             pos = eol + 1;
         }
         return values;
+    }
+
+    // The whole configuration file written from the widget now.
+    std::string Stored(CWidget& widget) {
+        const std::string path = Path("stored.wgt");
+        EXPECT_TRUE(widget.WriteConfigFile(path));
+        return ReadFile(path);
     }
 
     // A widget read from a configuration holding parameters.

@@ -6,6 +6,7 @@
 #include "platform/com/com.h"
 #include "tests/designer/threelevel.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -15,7 +16,7 @@
 #include <QPainter>
 #include <QTimer>
 #include <QTranslator>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -41,13 +42,22 @@ void Shoot(const QString& folder) {
     auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     if (dialog == nullptr)
         return;
-    auto* tree = dialog->findChild<QTreeWidget*>(QString::number(IDC_DESIGNER_TREE));
+    auto* tree = dialog->findChild<QTreeView*>(QString::number(IDC_DESIGNER_TREE));
     auto* menu = dialog->findChild<QMenu*>(QString::number(IDR_DESIGNER_CONTEXT));
     if (tree != nullptr && menu != nullptr) {
         tree->expandAll();
-        tree->setCurrentItem(tree->topLevelItem(0)->child(0)->child(1)->child(0));
+        const QAbstractItemModel* model = tree->model();
+        const QModelIndex menuA = model->index(0, 0, model->index(0, 0));
+        const QModelIndex products = model->index(1, 0, menuA);
+        // One step on the undo stack, so Undo shows enabled: Visible twice would be two; a
+        // move of Products up and the selection of Widgets leaves one.
+        tree->setCurrentIndex(products);
+        if (QAction* up = dialog->findChild<QAction*>(QString::number(ID_DESIGNER_MOVEUP)))
+            up->trigger();
+        const QModelIndex widgets = model->index(0, 0, model->index(0, 0, menuA));
+        tree->setCurrentIndex(widgets);
         QApplication::processEvents();
-        const QRect row = tree->visualItemRect(tree->currentItem());
+        const QRect row = tree->visualRect(tree->currentIndex());
         const QPoint at =
             tree->viewport()->mapToGlobal(QPoint(tree->viewport()->width() - 12, row.center().y()));
         menu->popup(at);
@@ -61,7 +71,7 @@ void Shoot(const QString& folder) {
                                          .arg(qEnvironmentVariable("ZEPHRA_SCREENSHOT_SUFFIX")));
         menu->hide();
     }
-    dialog->reject();
+    dialog->done(QDialog::Rejected);
 }
 
 } // namespace

@@ -233,7 +233,8 @@ TEST_F(AppletPageTest, BrowseButtonsTakeTheWebPathAtOnceAndThePathAtKillActive) 
     EXPECT_EQ(Box(1005)->text(), QStringLiteral("/srv/art/back.gif"));
     ASSERT_EQ(m_answerer.Requests(kPromptWebPathFile).size(), 1u);
     EXPECT_EQ(m_answerer.Requests(kPromptWebPathFile)[0].value(QStringLiteral("filter")).toString(),
-              QStringLiteral("Image Files(*.GIF,*.JPG.*.JPEG) | *.gif;*.jpg;*.jpeg ||"));
+              QStringLiteral("Image Files(*.GIF,*.JPG.*.JPEG,*.PNG,*.WEBP,*.SVG) | "
+                             "*.gif;*.jpg;*.jpeg;*.png;*.webp;*.svg ||"));
 
     m_answerer.Queue(kPromptWebPathFile, FileAnswer(QStringLiteral("/srv/snd/hum.au"), QString()));
     Control<QAbstractButton>(m_pPage, 1014)->click();

@@ -34,8 +34,10 @@ TEST(WebPathTest, NormalisesSlashesAndTheTrailingSlash) {
 
 TEST(WebPathTest, FiltersBecomeQtNameFilters) {
     EXPECT_EQ(CWebPathFileDialog::NameFilters(
-                  QStringLiteral("Image Files(*.GIF,*.JPG.*.JPEG) | *.gif;*.jpg;*.jpeg ||")),
-              QStringList{QStringLiteral("Image Files(*.GIF,*.JPG.*.JPEG) (*.gif *.jpg *.jpeg)")});
+                  QStringLiteral("Image Files(*.GIF,*.JPG.*.JPEG,*.PNG,*.WEBP,*.SVG) | "
+                                 "*.gif;*.jpg;*.jpeg;*.png;*.webp;*.svg ||")),
+              QStringList{QStringLiteral("Image Files(*.GIF,*.JPG.*.JPEG,*.PNG,*.WEBP,*.SVG) "
+                                         "(*.gif *.jpg *.jpeg *.png *.webp *.svg)")});
     EXPECT_EQ(CWebPathFileDialog::NameFilters(QStringLiteral("Audio Files(*.au) | *.au")),
               QStringList{QStringLiteral("Audio Files(*.au) (*.au)")});
 }

@@ -65,7 +65,8 @@ QStringList CScriptedAnswerer::Unexpected() const {
     for (const CPromptRequest& r : m_requests) {
         const QString& k = r.m_kind;
         if (k != kPromptMessage && k != kPromptColor && k != kPromptOpenFile &&
-            k != kPromptSaveFile && k != kPromptFolder && k != kPromptWebPathFile)
+            k != kPromptSaveFile && k != kPromptFolder && k != kPromptWebPathFile &&
+            k != kPromptApplyStyleTo)
             kinds << k;
     }
     return kinds;

@@ -130,6 +130,24 @@ void PaintArrow(QPainter& p, bool up) {
     p.drawPolygon(arrow);
 }
 
+// A curved arrow turning back to the left (undo) or on to the right (redo).
+void PaintTurn(QPainter& p, bool redo) {
+    if (redo) {
+        p.translate(16, 0);
+        p.scale(-1, 1);
+    }
+    QPainterPath curve;
+    curve.moveTo(5, 6.5);
+    curve.cubicTo(QPointF(11, 6.5), QPointF(14, 8.5), QPointF(13, 12));
+    curve.cubicTo(QPointF(12.5, 13.5), QPointF(11, 14), QPointF(9.5, 14));
+    p.setPen(QPen(kTeal.darker(120), 2.2, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(curve);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kTeal.darker(120));
+    p.drawPolygon(QPolygonF({QPointF(1.5, 6.5), QPointF(6.5, 2), QPointF(6.5, 11)}));
+}
+
 void PaintOk(QPainter& p) {
     p.setPen(QPen(kGreen, 2.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::NoBrush);
@@ -176,6 +194,12 @@ bool Paint(int id, QPainter& p) {
         return true;
     case IDI_TOOL_MOVEDOWN:
         PaintArrow(p, false);
+        return true;
+    case IDI_TOOL_UNDO:
+        PaintTurn(p, false);
+        return true;
+    case IDI_TOOL_REDO:
+        PaintTurn(p, true);
         return true;
     case IDI_NODE_PLAIN_HIDDEN:
         PaintItem(p, false, true);

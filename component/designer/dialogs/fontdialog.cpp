@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using namespace pagekit;
 
@@ -60,6 +61,13 @@ CDlgFont::CDlgFont(QWidget* parent) : QDialog(parent) {
     for (QRadioButton* radio : m_pStyle)
         styleRow->addWidget(radio);
 
+    m_pSample = new QLabel(QStringLiteral("item"), this);
+    m_pSample->setObjectName(QStringLiteral("FontSample"));
+    m_pSample->setAlignment(Qt::AlignCenter);
+    m_pSample->setMinimumSize(200, 56);
+    m_pSample->setFrameShape(QFrame::Box);
+    m_pSample->setAutoFillBackground(true);
+
     auto* buttons = new QDialogButtonBox(this);
     Name(buttons->addButton(QDialogButtonBox::Ok), 1);
     Name(buttons->addButton(QDialogButtonBox::Cancel), 2);
@@ -69,9 +77,49 @@ CDlgFont::CDlgFont(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addWidget(style);
+    layout->addWidget(m_pSample);
     layout->addWidget(buttons);
 
-    connect(m_pColor, &CColorButton::clicked, this, [this] { AskButtonColor(this, m_pColor); });
+    connect(m_pColor, &CColorButton::clicked, this, [this] {
+        AskButtonColor(this, m_pColor);
+        UpdateSample();
+    });
+    connect(m_pFont, &QComboBox::currentIndexChanged, this, [this] { UpdateSample(); });
+    connect(m_pSize, &QLineEdit::textChanged, this, [this] { UpdateSample(); });
+    for (QRadioButton* radio : m_pStyle)
+        connect(radio, &QRadioButton::toggled, this, [this] { UpdateSample(); });
+    UpdateSample();
+}
+
+void CDlgFont::SetSample(const QString& text, int32_t background) {
+    m_pSample->setText(text.isEmpty() ? QStringLiteral(" ") : text);
+    m_clrSampleBack = background;
+    UpdateSample();
+}
+
+QFont CDlgFont::SampleFont() const {
+    // The faces the menu script maps the three names to.
+    static const std::pair<const char*, QFont::StyleHint> kFaces[] = {
+        {"serif", QFont::Serif}, {"sans-serif", QFont::SansSerif}, {"monospace", QFont::Monospace}};
+    const int face = std::clamp(m_pFont->currentIndex(), 0, 2);
+    QFont font(QString::fromLatin1(kFaces[face].first));
+    font.setStyleHint(kFaces[face].second);
+    int32_t size = 0;
+    if (!ParseInteger(m_pSize->text(), size) || size <= 0)
+        size = 1;
+    // Kept to what fits a dialog; the stored size is not limited by this.
+    font.setPixelSize(std::min<int32_t>(size, 72));
+    font.setBold(m_pStyle[1]->isChecked());
+    font.setItalic(m_pStyle[2]->isChecked());
+    return font;
+}
+
+void CDlgFont::UpdateSample() {
+    m_pSample->setFont(SampleFont());
+    QPalette palette = m_pSample->palette();
+    palette.setColor(QPalette::Window, CColorButton::ToQColor(m_clrSampleBack));
+    palette.setColor(QPalette::WindowText, CColorButton::ToQColor(m_pColor->Color()));
+    m_pSample->setPalette(palette);
 }
 
 bool CDlgFont::UpdateData(bool save) {
@@ -86,6 +134,7 @@ bool CDlgFont::UpdateData(bool save) {
 
 void CDlgFont::ShowValues() {
     UpdateData(false);
+    UpdateSample();
 }
 
 void CDlgFont::showEvent(QShowEvent* event) {

@@ -3,12 +3,18 @@
 // style of one state of the current menu. The caller fills the five values, runs exec() and on
 // OK stores them; Cancel leaves them as given. OK reads face, effect, size, style and colour;
 // a size that is no integer keeps the dialog open with "Please enter an integer.".
+//
+// A sample below the controls shows a label in the chosen face, size, style and colour as the
+// published menu draws it (the faces as serif, sans-serif and monospace, the size in pixels)
+// and follows every change of the controls.
 
 #include <QDialog>
 #include <cstdint>
 
 class CColorButton;
 class QComboBox;
+class QFont;
+class QLabel;
 class QLineEdit;
 class QRadioButton;
 
@@ -27,6 +33,11 @@ public:
 
     // Shows the five values (the dialog does it when it is shown).
     void ShowValues();
+    // The text and background the sample shows (default "item" on white). A label's line
+    // breaks are kept.
+    void SetSample(const QString& text, int32_t background);
+    // The font the sample is drawn in for the values the controls hold now.
+    QFont SampleFont() const;
     void accept() override;
 
 protected:
@@ -35,10 +46,13 @@ protected:
 
 private:
     bool UpdateData(bool save);
+    void UpdateSample();
 
     QComboBox* m_pFont;
     CColorButton* m_pColor;
     QLineEdit* m_pSize;
     QComboBox* m_pEffect;
     QRadioButton* m_pStyle[3];
+    QLabel* m_pSample;
+    int32_t m_clrSampleBack = 0xFFFFFF;
 };

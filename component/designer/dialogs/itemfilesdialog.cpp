@@ -113,7 +113,7 @@ void CDlgItemFiles::keyPressEvent(QKeyEvent* event) {
 }
 
 CDlgItemImage::CDlgItemImage(QWidget* parent)
-    : CDlgItemFiles(IDD, tr("Image"), tr("Image Files(*.GIF,*.JPG.*.JPEG) | *.gif;*.jpg;*.jpeg ||"),
+    : CDlgItemFiles(IDD, tr("Image"), QCoreApplication::translate("CWebPathFileDialog", kImageFilesFilter),
                     {{QT_TRANSLATE_NOOP("CDlgItemFiles", "Normal:"), 1029, 1033},
                      {QT_TRANSLATE_NOOP("CDlgItemFiles", "Mouse Over:"), 1030, 1034},
                      {QT_TRANSLATE_NOOP("CDlgItemFiles", "Click:"), 1031, 1035}},

@@ -25,8 +25,6 @@ namespace {
 
 constexpr int32_t kMinSize = 0;
 constexpr int32_t kMaxSize = 5000;
-const char* const kImageFilter =
-    QT_TRANSLATE_NOOP("CDlgAppletParam", "Image Files(*.GIF,*.JPG.*.JPEG) | *.gif;*.jpg;*.jpeg ||");
 const char* const kAudioFilter = QT_TRANSLATE_NOOP("CDlgAppletParam", "Audio Files(*.au) | *.au");
 const char* const kClassFilter =
     QT_TRANSLATE_NOOP("CDlgAppletParam", "Java Class(*.Class) | *.Class");
@@ -234,13 +232,15 @@ void CDlgAppletParam::OnBrowseImage() {
         return;
     CAppletParameters& applet = Owner().Applet();
     const auto choice =
-        CWebPathFileDialog::Choose(this, tr(kImageFilter), QString::fromStdString(m_strImage),
+        CWebPathFileDialog::Choose(this, QCoreApplication::translate("CWebPathFileDialog", kImageFilesFilter), QString::fromStdString(m_strImage),
                                    QString::fromStdString(applet.m_strImageWeb));
     if (!choice)
         return;
     m_strImage = choice->path.toStdString();
     applet.m_strImageWeb = choice->webPath.toStdString();
     UpdateData(false);
+    if (Tree() != nullptr)
+        Tree()->PageStored(QStringLiteral("Background Image"));
 }
 
 void CDlgAppletParam::OnBrowseAudio() {
@@ -255,6 +255,8 @@ void CDlgAppletParam::OnBrowseAudio() {
     m_strAudio = choice->path.toStdString();
     applet.m_strAudioWeb = choice->webPath.toStdString();
     UpdateData(false);
+    if (Tree() != nullptr)
+        Tree()->PageStored(QStringLiteral("Background Sound"));
 }
 
 void CDlgAppletParam::OnBrowseCodebase() {
@@ -268,6 +270,8 @@ void CDlgAppletParam::OnBrowseCodebase() {
         return;
     applet.m_strCodebase = choice->webPath.toStdString();
     UpdateData(false);
+    if (Tree() != nullptr)
+        Tree()->PageStored(QStringLiteral("Applet Web Path"));
 }
 
 void CDlgAppletParam::OnAutoCalculateSize() {
@@ -286,4 +290,6 @@ void CDlgAppletParam::OnAutoCalculateSize() {
     applet.m_nWidth = m_nWidth;
     applet.m_nHeight = m_nHeight;
     UpdateData(false);
+    if (Tree() != nullptr)
+        Tree()->PageStored(QStringLiteral("Auto-Calculate Size"));
 }

@@ -149,8 +149,13 @@ void CDlgItem::OnImage() {
                      {item->m_strImageOver, item->m_strImageOverWeb},
                      {item->m_strImageClick, item->m_strImageClickWeb}};
     dialog.ApplyTo() = CDlgItemFiles::kOnlyThisItem;
-    if (dialog.exec() == QDialog::Accepted)
-        ApplyItemImages(Owner().Applet(), *item, dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    auto apply = [&] { ApplyItemImages(Owner().Applet(), *item, dialog); };
+    if (Tree() != nullptr)
+        Tree()->ChangeTree(QStringLiteral("Images"), apply);
+    else
+        apply();
 }
 
 void CDlgItem::OnAudio() {
@@ -162,8 +167,13 @@ void CDlgItem::OnAudio() {
     dialog.Rows() = {{item->m_strAudioOver, item->m_strAudioOverWeb},
                      {item->m_strAudioClick, item->m_strAudioClickWeb}};
     dialog.ApplyTo() = CDlgItemFiles::kOnlyThisItem;
-    if (dialog.exec() == QDialog::Accepted)
-        ApplyItemAudio(Owner().Applet(), *item, dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    auto apply = [&] { ApplyItemAudio(Owner().Applet(), *item, dialog); };
+    if (Tree() != nullptr)
+        Tree()->ChangeTree(QStringLiteral("Sounds"), apply);
+    else
+        apply();
 }
 
 void ApplyItemImages(CAppletParameters& applet, CZephraItem& item, CDlgItemFiles& dialog) {

@@ -5,6 +5,7 @@
 #include "component/designer/pages/dataexchange.h"
 #include "component/designer/pages/pagekit.h"
 #include "component/designer/pages/updown.h"
+#include "component/server/ui/prompt.h"
 #include "component/server/zephra.h"
 
 #include <QComboBox>
@@ -12,17 +13,52 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <vector>
 
 using namespace pagekit;
 
 namespace {
 
 constexpr int32_t kOffsetLimit = 5000;
+constexpr int kIdCopyFromNormal = 1070;
+constexpr int kIdApplyTo = 1071;
+
+// Every menu of the tree with its depth (top-level menus 0), without recursion.
+std::vector<std::pair<CZephraBody*, int>> MenusWithDepth(const CAppletParameters& applet) {
+    std::vector<std::pair<CZephraBody*, int>> menus;
+    std::vector<std::pair<CZephraBody*, int>> pending;
+    for (auto it = applet.m_menus.rbegin(); it != applet.m_menus.rend(); ++it)
+        pending.emplace_back(it->get(), 0);
+    while (!pending.empty()) {
+        const auto [menu, depth] = pending.back();
+        pending.pop_back();
+        menus.emplace_back(menu, depth);
+        for (auto it = menu->m_items.rbegin(); it != menu->m_items.rend(); ++it)
+            pending.emplace_back((*it)->m_pSubMenu.get(), depth + 1);
+    }
+    return menus;
+}
+
+// The sub menus below menu, at every level.
+std::vector<CZephraBody*> MenusBelow(const CZephraBody& menu) {
+    std::vector<CZephraBody*> below;
+    std::vector<const CZephraBody*> pending{&menu};
+    while (!pending.empty()) {
+        const CZephraBody* next = pending.back();
+        pending.pop_back();
+        for (const auto& item : next->m_items) {
+            below.push_back(item->m_pSubMenu.get());
+            pending.push_back(item->m_pSubMenu.get());
+        }
+    }
+    return below;
+}
 
 QStringList Alignments() {
     return {QCoreApplication::translate("CDlgItemState", "Left"),
@@ -46,6 +82,17 @@ CDlgItemState::CDlgItemState(int dialogId, ItemStateStyle CZephraBody::*style, b
     top->addWidget(m_pColor);
     top->addStretch(1);
     top->addWidget(font);
+    // Styling many states and menus at once.
+    auto* share = new QHBoxLayout;
+    if (style != &CZephraBody::m_styleNormal) {
+        auto* copy = Button(this, kIdCopyFromNormal, QStringLiteral("Copy from Normal"));
+        share->addWidget(copy);
+        connect(copy, &QPushButton::clicked, this, [this] { OnCopyFromNormal(); });
+    }
+    share->addStretch(1);
+    auto* apply = Button(this, kIdApplyTo, QStringLiteral("Apply to..."));
+    share->addWidget(apply);
+    connect(apply, &QPushButton::clicked, this, [this] { OnApplyTo(); });
 
     auto* align = new QGroupBox(tr("Align"), this);
     m_pTextAlign = List(align, 1036, Alignments());
@@ -110,6 +157,7 @@ CDlgItemState::CDlgItemState(int dialogId, ItemStateStyle CZephraBody::*style, b
     page->addWidget(m_pBackground);
     page->addWidget(gradient);
     page->addWidget(border);
+    page->addLayout(share);
     page->addStretch(1);
 
     Compact(this);
@@ -119,7 +167,7 @@ CDlgItemState::CDlgItemState(int dialogId, ItemStateStyle CZephraBody::*style, b
 
 ItemStateStyle* CDlgItemState::CurrentStyle() const {
     CZephraBody* menu = Owner().CurrentMenu();
-    if (Owner().CurrentItem() == nullptr || menu == nullptr)
+    if ((!m_bMenuOnly && Owner().CurrentItem() == nullptr) || menu == nullptr)
         return nullptr;
     return &(menu->*m_pStyle);
 }
@@ -183,6 +231,11 @@ void CDlgItemState::OnFont() {
     if (style == nullptr)
         return;
     CDlgFont dialog(this);
+    QString sample = QStringLiteral("item");
+    if (const CZephraItem* item = Owner().CurrentItem())
+        sample = QString::fromStdString(item->m_strLabel)
+                     .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    dialog.SetSample(sample, m_clrBack);
     dialog.m_nFont = style->nFont;
     dialog.m_clrText = style->clrText;
     dialog.m_nFontSize = style->nFontSize;
@@ -199,6 +252,8 @@ void CDlgItemState::OnFont() {
     style->nFontSize = dialog.m_nFontSize;
     style->nFontStyle = dialog.m_nFontStyle;
     style->nEffect = dialog.m_nEffect;
+    if (Tree() != nullptr)
+        Tree()->PageStored(QStringLiteral("Font"));
 }
 
 CDlgItemNormal::CDlgItemNormal(CZephra& owner, IDesignerTree* tree, QWidget* parent)
@@ -209,3 +264,71 @@ CDlgItemClick::CDlgItemClick(CZephra& owner, IDesignerTree* tree, QWidget* paren
 
 CDlgItemMouseOver::CDlgItemMouseOver(CZephra& owner, IDesignerTree* tree, QWidget* parent)
     : CDlgItemState(IDD, &CZephraBody::m_styleOver, false, owner, tree, parent) {}
+
+QStringList CDlgItemState::ApplyChoices() {
+    return {QStringLiteral("The sub menus below this menu"),
+            QStringLiteral("Every menu at this depth"), QStringLiteral("The whole tree")};
+}
+
+void CDlgItemState::OnCopyFromNormal() {
+    ItemStateStyle* style = CurrentStyle();
+    if (style == nullptr)
+        return;
+    // What the page shows is stored first, as a step of its own.
+    OnKillActive();
+    if (Tree() != nullptr)
+        Tree()->PageStored(QString());
+    CZephraBody* menu = Owner().CurrentMenu();
+    auto copy = [&] { *style = menu->m_styleNormal; };
+    if (Tree() != nullptr)
+        Tree()->ChangeTree(QStringLiteral("Copy from Normal"), copy);
+    else
+        copy();
+    OnSetActive();
+}
+
+void CDlgItemState::OnApplyTo() {
+    ItemStateStyle* style = CurrentStyle();
+    if (style == nullptr)
+        return;
+    const QStringList choices = ApplyChoices();
+    int choice = -1;
+    const QVariant answer = AskPromptAnswerer(kPromptApplyStyleTo, {{kPromptChoices, choices}});
+    if (answer.isValid()) {
+        choice = answer.toInt();
+    } else {
+        bool ok = false;
+        const QString chosen = QInputDialog::getItem(
+            this, QStringLiteral("Apply to"), QStringLiteral("Apply to:"), choices, 0, false, &ok);
+        choice = ok ? static_cast<int>(choices.indexOf(chosen)) : -1;
+    }
+    if (choice < 0 || choice >= choices.size())
+        return;
+    OnKillActive();
+    if (Tree() != nullptr)
+        Tree()->PageStored(QString());
+    CZephraBody* menu = Owner().CurrentMenu();
+    const ItemStateStyle values = *style;
+    const auto field = m_pStyle;
+    auto apply = [&] {
+        std::vector<CZephraBody*> targets;
+        if (choice == 0) {
+            targets = MenusBelow(*menu);
+        } else {
+            const auto all = MenusWithDepth(Owner().Applet());
+            int depth = -1;
+            for (const auto& [candidate, level] : all)
+                if (candidate == menu)
+                    depth = level;
+            for (const auto& [candidate, level] : all)
+                if (choice == 2 || level == depth)
+                    targets.push_back(candidate);
+        }
+        for (CZephraBody* target : targets)
+            target->*field = values;
+    };
+    if (Tree() != nullptr)
+        Tree()->ChangeTree(QStringLiteral("Apply to"), apply);
+    else
+        apply();
+}

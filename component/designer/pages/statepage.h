@@ -9,6 +9,11 @@
 // and gradient direction (the Normal page reads the gradient before the background kind), then
 // the colour; an offset that is no integer fails with "Please enter an integer." and it and the
 // boxes after it keep their previous values, while the rest is stored.
+//
+// "Copy from Normal" (Mouse Over and Clicked pages) gives the page's state the whole Normal style
+// of the same menu; "Apply to..." gives the page's whole state style (layout and font) to more
+// menus: the sub menus below the current menu, every menu at the current menu's depth, or every
+// menu of the tree. The page stores what it shows first; each is then one undo step.
 
 #include "component/designer/designersheet.h"
 #include "component/model/menumodel.h"
@@ -29,6 +34,14 @@ public:
     int HelpContext() const override { return kComponentHelpBase + m_nDialogId; }
 
     void OnFont();
+    void OnCopyFromNormal();
+    void OnApplyTo();
+
+    // The choices of "Apply to..." in order; the prompt kind "applyStyleTo" is asked with them
+    // under "choices" and answers the index chosen (-1 or an invalid answer: cancelled).
+    static QStringList ApplyChoices();
+    // On a top-level menu's sheet the page edits the current menu without a current item.
+    void SetMenuOnly(bool menuOnly) { m_bMenuOnly = menuOnly; }
 
 protected:
     CDlgItemState(int dialogId, ItemStateStyle CZephraBody::*style, bool gradientFirst,
@@ -42,6 +55,7 @@ private:
     int m_nDialogId;
     ItemStateStyle CZephraBody::*m_pStyle;
     bool m_bGradientFirst;
+    bool m_bMenuOnly = false;
 
     CColorButton* m_pColor;
     QComboBox* m_pTextAlign;

@@ -193,9 +193,15 @@ bool CDlgMenuStyle::UpdateData(bool save) {
     return dx.Ok();
 }
 
+CZephraBody* CDlgMenuStyle::EditedMenu() const {
+    if (!m_bMenuOnly && Owner().CurrentItem() == nullptr)
+        return nullptr;
+    return Owner().CurrentMenu();
+}
+
 void CDlgMenuStyle::OnSetActive() {
-    const CZephraBody* menu = Owner().CurrentMenu();
-    if (Owner().CurrentItem() == nullptr || menu == nullptr)
+    const CZephraBody* menu = EditedMenu();
+    if (menu == nullptr)
         return;
     m_nBackStyle = menu->m_nBackStyle;
     m_nCorner = menu->m_nCorner;
@@ -212,8 +218,8 @@ void CDlgMenuStyle::OnSetActive() {
 
 bool CDlgMenuStyle::OnKillActive() {
     const bool ok = UpdateData(true);
-    CZephraBody* menu = Owner().CurrentMenu();
-    if (Owner().CurrentItem() == nullptr || menu == nullptr)
+    CZephraBody* menu = EditedMenu();
+    if (menu == nullptr)
         return ok;
     menu->m_nBackStyle = m_nBackStyle;
     menu->m_nCorner = m_nCorner;

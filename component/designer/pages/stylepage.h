@@ -15,6 +15,7 @@
 #include <cstdint>
 
 class CColorButton;
+class CZephraBody;
 class QComboBox;
 class QLineEdit;
 class QRadioButton;
@@ -30,8 +31,12 @@ public:
     void OnSetActive() override;
     bool OnKillActive() override;
     int HelpContext() const override { return kComponentHelpBase + IDD; }
+    // On a top-level menu's sheet the page edits the current menu without a current item.
+    void SetMenuOnly(bool menuOnly) { m_bMenuOnly = menuOnly; }
 
 private:
+    CZephraBody* EditedMenu() const;
+    bool m_bMenuOnly = false;
     bool UpdateData(bool save);
     void OnColor();
 
