@@ -19,6 +19,7 @@
 #include <QMimeData>
 #include <QThread>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 #include <span>
 #include <utility>
@@ -111,6 +112,16 @@ CDlgMenuDesigner::CDlgMenuDesigner(CZephra& owner, QWidget* parent)
     QTreeWidgetItem* root = m_pTree->topLevelItem(0);
     root->setExpanded(true);
     m_pTree->setCurrentItem(root);
+    // A host may open the designer at one item (the menu check does).
+    if (const CZephraItem* at = m_owner.OpenAtItem()) {
+        for (QTreeWidgetItemIterator it(m_pTree); *it != nullptr; ++it) {
+            if (*it != root && NodeItem(*it) == at) {
+                m_pTree->setCurrentItem(*it);
+                m_pTree->scrollToItem(*it);
+                break;
+            }
+        }
+    }
     m_pTree->setFocus();
 
     // Command states follow the selection and the clipboard whenever the loop goes idle.
