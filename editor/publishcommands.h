@@ -3,6 +3,8 @@
 // widget for its visitors. They work on the document's widget through the binding, ask only
 // through EditorPrompt(), and keep to themselves: the frame adds them with one call.
 
+#include "editor/services/servicesids.h"
+
 #include <QDialog>
 
 class CBrimbleToolDoc;
@@ -13,8 +15,8 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace ids {
-constexpr int ID_PUBLISH_FOLDER = 32795;
-constexpr int ID_CHECK_MENU = 32796;
+constexpr int ID_PUBLISH_FOLDER = services::ID_FILE_PUBLISH_FOLDER;
+constexpr int ID_CHECK_MENU = services::ID_EDIT_CHECK_MENU;
 } // namespace ids
 
 // Adds Publish to Folder... to file after the action after, and Check Menu... at the end of

@@ -3,7 +3,7 @@
 
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
+import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
@@ -181,19 +181,17 @@ describe('the Nu HTML Checker', () => {
     function check(files) {
         const jar = path.join(path.dirname(createRequire(import.meta.url).resolve('vnu-jar')),
                               'build', 'dist', 'vnu.jar');
-        let out;
-        try {
-            out = execFileSync('java', ['-jar', jar, '--errors-only', '--format', 'json', ...files],
-                               { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
-        } catch (e) {
-            if (typeof e.status !== 'number') throw e;
-            out = `${e.stdout}${e.stderr}`;
-        }
+        // The report goes to stderr; the status is 1 whenever a file has an error.
+        const run = spawnSync('java', ['-jar', jar, '--errors-only', '--format', 'json', ...files],
+                              { encoding: 'utf8', maxBuffer: 64 * 1024 * 1024 });
+        if (run.error) throw run.error;
+        const out = `${run.stdout}${run.stderr}`;
         const report = JSON.parse(out.slice(out.indexOf('{')));
         const byFile = new Map(files.map((f) => [path.basename(f), []]));
         for (const m of report.messages) {
-            const name = path.basename(decodeURIComponent(new URL(m.url).pathname));
-            byFile.get(name)?.push(`${m.type}: ${m.message} (line ${m.lastLine})`);
+            const name = m.url ? path.basename(decodeURIComponent(new URL(m.url).pathname)) : '';
+            if (!byFile.has(name)) byFile.set(name, []);
+            byFile.get(name).push(`${m.type}: ${m.message} (line ${m.lastLine})`);
         }
         return byFile;
     }
@@ -212,6 +210,7 @@ describe('the Nu HTML Checker', () => {
         fs.writeFileSync(files.at(-1), fs.readFileSync(files[1], 'utf8').replace(/<div[^]*<\/div>/,
             ws.html('example.wgt')));
         const found = check(files);
+        assert.deepEqual([...found.keys()], files.map((f) => path.basename(f)), 'messages name the files');
         for (const file of files.slice(0, -1)) {
             assert.deepEqual(found.get(path.basename(file)), [], file);
         }
