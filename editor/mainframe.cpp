@@ -3,6 +3,7 @@
 #include "editor/app.h"
 #include "editor/document.h"
 #include "editor/icons.h"
+#include "editor/publishcommands.h"
 #include "editor/resource.h"
 #include "editor/settings.h"
 #include "editor/view.h"
@@ -204,6 +205,7 @@ void CMainFrame::CreateMenus() {
     AddCommand(edit, ids::ID_PREVIEW, tr("Pre&view\tCtrl+F5"), tr("Preview the widget\nPreview"),
                &F::OnPreview)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F5));
+    AddPublishCommands(*this, m_document, file, Action(ids::ID_COPY_SUPPORT_FILES), edit);
 
     QMenu* option = menuBar()->addMenu(tr("Option"));
     AddCommand(option, ids::ID_WEB_BROWSER, tr("&Web Browser..."),

@@ -6,8 +6,11 @@
 #include "editor/document.h"
 #include "editor/prompt.h"
 #include "editor/resource.h"
+#include "editor/settings.h"
 
+#include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QTreeWidget>
@@ -17,6 +20,9 @@ namespace {
 
 const QColor kFormColor(230, 230, 250);
 const QColor kLabelTextColor(0, 0, 255);
+// Which form of the block the view shows: 0 the applet block, 1 the HTML5 block.
+constexpr std::string_view kViewSection = "View";
+constexpr std::string_view kBlockFormEntry = "Block Form";
 
 QString FromStd(const std::string& text) {
     return QString::fromStdString(text);
@@ -109,7 +115,19 @@ CBrimbleToolView::CBrimbleToolView(CBrimbleToolDoc& document, QWidget* parent)
     layout->setContentsMargins(10, 10, 10, 10);
     layout->addLayout(grid);
     layout->addSpacing(6);
-    layout->addWidget(m_pBodyLabel);
+    // The block's form, beside the label: the applet block, or the HTML5 one with real links.
+    m_pBlockForm = new QComboBox(this);
+    m_pBlockForm->setObjectName(QStringLiteral("BlockForm"));
+    m_pBlockForm->addItems({QStringLiteral("Applet block"), QStringLiteral("HTML5 with links")});
+    m_pBlockForm->setCurrentIndex(GetProfileInt(kViewSection, kBlockFormEntry, 0) == 1 ? 1 : 0);
+    connect(m_pBlockForm, &QComboBox::activated, this, [this](int index) {
+        WriteProfileInt(kViewSection, kBlockFormEntry, index);
+        RefreshHtml(m_nShownForm);
+    });
+    auto* bodyRow = new QHBoxLayout;
+    bodyRow->addWidget(m_pBodyLabel, 1);
+    bodyRow->addWidget(m_pBlockForm);
+    layout->addLayout(bodyRow);
     layout->addWidget(m_pBody, 3);
     layout->addSpacing(4);
     layout->addWidget(m_pFilesLabel);
@@ -171,13 +189,16 @@ void CBrimbleToolView::RefreshHtml(int form) {
     CPlaquet* widget = m_document.Widget();
     if (widget == nullptr)
         return;
+    m_nShownForm = form;
     std::string place, style, script;
     try {
         const int16_t count = widget->GetHTMLSegmentNumber();
         for (int16_t i = 0; i < count; ++i) {
             const std::string position = widget->GetHTMLPosition(i);
             if (position == "cursor")
-                place = widget->GetHTMLBody(i, static_cast<int16_t>(form));
+                place = m_pBlockForm->currentIndex() == 1
+                            ? widget->GetHTML5Body(static_cast<int16_t>(form))
+                            : widget->GetHTMLBody(i, static_cast<int16_t>(form));
             else if (position == "style")
                 style = widget->GetHTMLBody(i, static_cast<int16_t>(form));
             else if (position == "script")

@@ -13,6 +13,7 @@
 
 class CBrimbleToolDoc;
 class CBindingException;
+class QComboBox;
 class QPlainTextEdit;
 class QTreeWidget;
 
@@ -56,7 +57,8 @@ public:
 
     // Fills the form from the document's widget (after every New and Open).
     void OnInitialUpdate();
-    // Shows the widget's HTML: form 0 local, 1 web.
+    // Shows the widget's HTML: form 0 local, 1 web; the applet block or the HTML5 one, as the
+    // box beside the label says (kept in the registry, section "View", "Block Form").
     void RefreshHtml(int form);
     // Lists the widget's support files.
     void FillResourceList();
@@ -71,6 +73,7 @@ public:
     QPlainTextEdit* BodyBox() const { return m_pBody; }
     QPlainTextEdit* HeadBox() const { return m_pHead; }
     QTreeWidget* ResourceList() const { return m_pResources; }
+    QComboBox* BlockFormBox() const { return m_pBlockForm; }
     CColorStatic* NameValue() const { return m_pName; }
     CColorStatic* DescriptionValue() const { return m_pDescription; }
 
@@ -90,4 +93,6 @@ private:
     QPlainTextEdit* m_pHead = nullptr;
     CColorStatic* m_pFilesLabel = nullptr;
     QTreeWidget* m_pResources = nullptr;
+    QComboBox* m_pBlockForm = nullptr;
+    int m_nShownForm = 0;
 };

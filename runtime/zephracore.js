@@ -1021,6 +1021,41 @@
         return {params: params, count: count};
     }
 
+    // HTML5 blocks: a <nav data-zephra> holding the param lines as one JSON object in
+    // <script type="application/json" data-zephra>, and a list of links for visitors without
+    // scripts. Each becomes a stand-in for an applet with the same param lines, width, height and
+    // name, so it is read and built as an applet is; the whole nav, list included, is replaced by
+    // the menu. A block whose JSON cannot be read stays as it is.
+    function html5Blocks(root) {
+        var found = [];
+        var navs = root.querySelectorAll ? Array.prototype.slice.call(root.querySelectorAll('nav[data-zephra]')) : [];
+        if (root.matches && root.matches('nav[data-zephra]')) navs.unshift(root);
+        navs.forEach(function (nav) {
+            var data = nav.querySelector('script[data-zephra]');
+            var values;
+            try {
+                values = JSON.parse(data ? data.textContent : '');
+            } catch (e) {
+                return;
+            }
+            if (!values || typeof values !== 'object' || Array.isArray(values)) return;
+            var first = null, last = null;
+            Object.keys(values).forEach(function (name) {
+                var line = {tagName: 'PARAM', name: name, value: String(values[name]), nextElementSibling: null};
+                if (last) last.nextElementSibling = line; else first = line;
+                last = line;
+            });
+            var attributes = {code: CLASS_FILE, align: 'baseline', width: nav.getAttribute('data-width'),
+                              height: nav.getAttribute('data-height'), alt: nav.getAttribute('aria-label')};
+            found.push({
+                ownerDocument: nav.ownerDocument, id: '', className: '', firstElementChild: first,
+                parentNode: nav.parentNode && {replaceChild: function (box) { nav.parentNode.replaceChild(box, nav); }},
+                getAttribute: function (name) { return attributes.hasOwnProperty(name) ? attributes[name] : null; }
+            });
+        });
+        return found;
+    }
+
     function isZephraApplet(applet) {
         var code = (applet.getAttribute('code') || '').trim().toLowerCase();
         return code === CLASS_FILE || code.slice(-CLASS_FILE.length - 1) === '/' + CLASS_FILE;
@@ -1033,6 +1068,7 @@
             var list = root.getElementsByTagName ? root.getElementsByTagName('applet') : [];
             var applets = Array.prototype.slice.call(list);
             if (root.tagName && root.tagName.toLowerCase() === 'applet') applets.unshift(root);
+            applets = applets.concat(html5Blocks(root));
             for (var i = 0; i < applets.length; i++) {
                 var applet = applets[i];
                 if (!applet.parentNode || !isZephraApplet(applet)) continue;

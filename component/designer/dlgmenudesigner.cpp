@@ -109,6 +109,9 @@ CDlgMenuDesigner::CDlgMenuDesigner(CZephra& owner, QWidget* parent)
     const QModelIndex root = m_pModel->RootIndex();
     m_pTree->expand(root);
     m_pTree->setCurrentIndex(root);
+    // A host may open the designer at one item (the menu check does).
+    if (const CZephraItem* at = m_owner.OpenAtItem())
+        SelectItem(at);
     m_pTree->setFocus();
     UpdateCommandStates();
 

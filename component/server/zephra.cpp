@@ -1,6 +1,8 @@
 #include "component/server/zephra.h"
 
 #include "component/model/markup.h"
+#include "component/model/markuphtml5.h"
+#include "component/model/menucheck.h"
 #include "component/model/parameters.h"
 #include "component/model/resources.h"
 #include "component/server/module.h"
@@ -76,6 +78,9 @@ constexpr CMember kMembers[] = {
      1},
     {DISPID_ZEPHRA_SETRESOURCELOCALPATH, "SetResourceLocalPath", false, VT_EMPTY, {VT_BSTR}, 1},
     {DISPID_ZEPHRA_GETMENUREADERROR, "GetMenuReadError", false, VT_EMPTY, {}, 0},
+    {DISPID_ZEPHRA_GETHTML5BODY, "GetHTML5Body", false, VT_EMPTY, {VT_I2}, 1},
+    {DISPID_ZEPHRA_CHECKMENU, "CheckMenu", false, VT_EMPTY, {}, 0},
+    {DISPID_ZEPHRA_CONFIGAT, "ConfigAt", false, VT_EMPTY, {VT_BSTR}, 1},
 };
 
 constexpr auto kNames = [] {
@@ -411,6 +416,15 @@ HRESULT CZephra::InvokeMember(DISPID dispid, DISPPARAMS* pdp, VARIANT* pVarResul
     case DISPID_ZEPHRA_GETMENUREADERROR:
         SetResult(pVarResult, BoolResult(m_bMenuReadError));
         break;
+    case DISPID_ZEPHRA_GETHTML5BODY:
+        SetResult(pVarResult, CComVariant(GetHTML5Body(args[0].iVal)));
+        break;
+    case DISPID_ZEPHRA_CONFIGAT:
+        SetResult(pVarResult, BoolResult(ConfigAt(ArgText(args[0]))));
+        break;
+    case DISPID_ZEPHRA_CHECKMENU:
+        SetResult(pVarResult, CComVariant(FormatFindings(CheckMenus(m_applet))));
+        break;
     default:
         return DISP_E_MEMBERNOTFOUND;
     }
@@ -526,6 +540,55 @@ bool CZephra::Config() {
     return accepted;
 }
 
+CZephraItem* CZephra::ItemAtKey(const std::string& key) const {
+    // Positions from 1, separated by dots: the top-level menu, then an item per level.
+    std::vector<size_t> positions;
+    size_t value = 0;
+    bool digits = false;
+    for (size_t i = 0; i <= key.size(); ++i) {
+        if (i == key.size() || key[i] == '.') {
+            if (!digits || value == 0)
+                return nullptr;
+            positions.push_back(value);
+            value = 0;
+            digits = false;
+        } else if (key[i] >= '0' && key[i] <= '9' && value < 100000000) {
+            value = value * 10 + static_cast<size_t>(key[i] - '0');
+            digits = true;
+        } else {
+            return nullptr;
+        }
+    }
+    if (positions.size() < 2 || positions[0] > m_applet.m_menus.size())
+        return nullptr;
+    const CZephraBody* menu = m_applet.m_menus[positions[0] - 1].get();
+    CZephraItem* item = nullptr;
+    for (size_t level = 1; level < positions.size(); ++level) {
+        if (item != nullptr)
+            menu = item->m_pSubMenu.get();
+        if (positions[level] > menu->m_items.size())
+            return nullptr;
+        item = menu->m_items[positions[level] - 1].get();
+    }
+    return item;
+}
+
+bool CZephra::ConfigAt(const std::string& key) {
+    CZephraItem* item = ItemAtKey(key);
+    if (item == nullptr || m_pDesigner != nullptr)
+        return false;
+    m_pOpenAt = item;
+    bool accepted = false;
+    try {
+        accepted = Config();
+    } catch (...) {
+        m_pOpenAt = nullptr;
+        throw;
+    }
+    m_pOpenAt = nullptr;
+    return accepted;
+}
+
 void CZephra::RestoreModel(const CAppletParameters& snapshot) {
     m_applet.CopyFrom(snapshot);
     // The selection pointed at records the copy has just replaced.
@@ -535,6 +598,13 @@ void CZephra::RestoreModel(const CAppletParameters& snapshot) {
 
 std::string CZephra::GetHTMLBody(int16_t form) {
     return BuildHtmlBody(m_applet, m_config, form);
+}
+
+std::string CZephra::GetHTML5Body(int16_t form) {
+    const CWidgetConfig::TextMap& descriptions = m_config.GetDescriptions();
+    const auto title = descriptions.find("Title");
+    return BuildHtml5Body(m_applet, m_config, form,
+                          title == descriptions.end() ? std::string() : title->second);
 }
 
 // ---- Resource list

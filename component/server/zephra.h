@@ -92,9 +92,20 @@ public:
     // Runs the installed designer; on cancel the model is put back exactly as it was. False
     // without a designer.
     bool Config();
+    // Config with the designer opened at the item named by key (positions from 1, dots between:
+    // top-level menu, item, sub menu item, ...). False, with nothing shown, when key names no
+    // item or a designer runs already.
+    bool ConfigAt(const std::string& key);
+    // The item the running designer is to open at, else null. Not owned.
+    CZephraItem* OpenAtItem() const { return m_pOpenAt; }
+    // The item a key names (see ConfigAt), else null. Owned by the model.
+    CZephraItem* ItemAtKey(const std::string& key) const;
 
     // The applet block in form (0 local, 1 web, else bare). Rebuilds the resource list first.
     std::string GetHTMLBody(int16_t form);
+    // The HTML5 form of the block (markuphtml5.h), named after the Title property. Rebuilds the
+    // resource list first, as GetHTMLBody does.
+    std::string GetHTML5Body(int16_t form);
 
     // The resource list members; each builds the list from the model first if that never
     // happened. Out-of-range indices and unknown names give "".
@@ -137,5 +148,6 @@ private:
     bool m_bResourceListValid = false;
     bool m_bMenuReadError = false;
     IZephraDesigner* m_pDesigner = nullptr;
+    CZephraItem* m_pOpenAt = nullptr;
     std::atomic<ULONG> m_nRefs{1};
 };

@@ -49,6 +49,15 @@ constexpr DISPID DISPID_ZEPHRA_SETRESOURCELOCALPATH = 27;       // (text) -> BOO
 // item, a tree deeper than the readers accept): the model then holds no menus, and saving it
 // would replace the widget by an empty one.
 constexpr DISPID DISPID_ZEPHRA_GETMENUREADERROR = 28; // () -> BOOL
+// The HTML5 form of the block (markuphtml5.h) in form 0 local or 1 web, as GetHTMLBody addresses
+// files; the nav is named after the widget's Title. GetHTMLBody itself is unchanged.
+constexpr DISPID DISPID_ZEPHRA_GETHTML5BODY = 29; // (short form) -> text
+// What visitors would stumble over (menucheck.h), one finding per line: key, path, state, what,
+// ratio, separated by tabs. Empty when there is nothing to report.
+constexpr DISPID DISPID_ZEPHRA_CHECKMENU = 30; // () -> text
+// Config with the designer opened at the item of a finding's key ("2.1.3"); FALSE, with nothing
+// shown, for a key that names no item.
+constexpr DISPID DISPID_ZEPHRA_CONFIGAT = 31; // (text key) -> BOOL
 
 // String resources of the component module, loaded with LoadString(GetResourceInstance(), id).
 constexpr int32_t IDS_ZEPHRA_TYPE = 1;        // "Java Applet"

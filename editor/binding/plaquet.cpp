@@ -263,6 +263,20 @@ bool CPlaquet::GetMenuReadError() {
     }
 }
 
+std::string CPlaquet::GetHTML5Body(int16_t form) {
+    const CComVariant arg{form};
+    return CallText("GetHTML5Body", kDispidGetHTML5Body, OneArgument(arg));
+}
+
+std::string CPlaquet::CheckMenu() {
+    return CallText("CheckMenu", kDispidCheckMenu);
+}
+
+bool CPlaquet::ConfigAt(const std::string& key) {
+    const CComVariant arg{std::string_view(key)};
+    return CallBool("ConfigAt", kDispidConfigAt, OneArgument(arg));
+}
+
 int32_t CPlaquet::GetPlaquetTypeID() {
     return CallLong("GetPlaquetTypeID", kDispidGetPlaquetTypeID);
 }

@@ -53,6 +53,9 @@ constexpr DISPID kDispidGetResourceLocalPath = 23;
 constexpr DISPID kDispidGetResourceWebPath = 24;
 // Added after the design's 27; components that predate it answer DISP_E_MEMBERNOTFOUND.
 constexpr DISPID kDispidGetMenuReadError = 28;
+constexpr DISPID kDispidGetHTML5Body = 29;
+constexpr DISPID kDispidCheckMenu = 30;
+constexpr DISPID kDispidConfigAt = 31;
 
 // Forms of GetHTMLBody.
 constexpr int16_t kHtmlFormLocal = 0; // files and code base through PreviewPath
@@ -145,6 +148,15 @@ public:
     // Whether the last ReadConfigFile gave up the file's menus (a damaged widget: saving it
     // would store an empty one). false from a component that does not know the member.
     bool GetMenuReadError();
+    // The HTML5 form of the block (form kHtmlFormLocal or kHtmlFormWeb). Throws
+    // CBindingException, also when the component predates it (DISP_E_MEMBERNOTFOUND).
+    std::string GetHTML5Body(int16_t form);
+    // The findings of the component's menu check, one per line: key, path, state, what, ratio,
+    // separated by tabs. Throws CBindingException as GetHTML5Body does.
+    std::string CheckMenu();
+    // Config with the designer opened at the item of a finding's key; false when the key names
+    // no item. Throws CBindingException as GetHTML5Body does.
+    bool ConfigAt(const std::string& key);
 
     // Display string ids of the component's module.
     int32_t GetPlaquetTypeID();

@@ -24,6 +24,8 @@ const std::map<int, const char*>& HelpTable() {
         {HelpContextOfCommand(ID_APP_EXIT), "files.html"},
         {HelpContextOfCommand(ID_FILE_SAVE_AS_TEMPLATE), "save-as-template.html"},
         {HelpContextOfCommand(ID_FILE_COPY_SUPPORT_FILES), "copy-support-files.html"},
+        {HelpContextOfCommand(ID_FILE_PUBLISH_FOLDER), "publishing.html"},
+        {HelpContextOfCommand(ID_EDIT_CHECK_MENU), "publishing.html"},
         {HelpContextOfCommand(ID_EDIT_CONFIGURE), "designer.html"},
         {HelpContextOfCommand(ID_EDIT_RENAME), "rename.html"},
         {HelpContextOfCommand(ID_EDIT_GET_LOCAL_HTML), "html.html"},

@@ -67,6 +67,9 @@ constexpr int ID_HELP_FAQ = 32790;
 constexpr int ID_HELP_SEARCH = 32792;
 constexpr int ID_HELP_TUTORIAL = 32793;
 constexpr int ID_HELP_VIEW_SAMPLE = 32794;
+// Added after the design's commands.
+constexpr int ID_FILE_PUBLISH_FOLDER = 32795;
+constexpr int ID_EDIT_CHECK_MENU = 32796;
 
 // Help contexts: commands at 0x10000 + command id, dialogs at 0x20000 + dialog id.
 constexpr int kHelpCommandBase = 0x10000;

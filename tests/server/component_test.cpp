@@ -412,7 +412,7 @@ TEST_F(ComponentTest, DispatchRulesOfARealAutomationObject) {
     };
     const Case cases[] = {
         {"unknown id 0", 0, method, {}, {}, DISP_E_MEMBERNOTFOUND, 99},
-        {"unknown id 29", 29, method | get, {}, {}, DISP_E_MEMBERNOTFOUND, 99},
+        {"unknown id 32", 32, method | get, {}, {}, DISP_E_MEMBERNOTFOUND, 99},
         {"unknown id -1", -1, get, {}, {}, DISP_E_MEMBERNOTFOUND, 99},
         {"property called as method",
          DISPID_ZEPHRA_TITLE,
@@ -585,6 +585,9 @@ TEST_F(ComponentTest, EveryMemberIsFoundByNameAndAnswersWithItsType) {
         {"GetResourceWebPathByName", 26, false, {CComVariant("a.gif")}, VT_BSTR},
         {"SetResourceLocalPath", 27, false, {CComVariant("/x")}, VT_BOOL},
         {"GetMenuReadError", 28, false, {}, VT_BOOL},
+        {"GetHTML5Body", 29, false, {i2}, VT_BSTR},
+        {"CheckMenu", 30, false, {}, VT_BSTR},
+        {"ConfigAt", 31, false, {CComVariant("9.9")}, VT_BOOL},
     };
     for (const Member& m : members) {
         std::string lower = m.name, upper = m.name;

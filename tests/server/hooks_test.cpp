@@ -121,6 +121,56 @@ TEST_F(DesignerHook, CancelPutsTheModelBackAndOkKeepsTheEdits) {
         << "an accepted designer's selection stays";
 }
 
+TEST_F(DesignerHook, ConfigAtOpensAtTheItemOfAKeyAndRefusesOthers) {
+    CObject object;
+    CZephra& zephra = *object.zephra;
+    BuildTree(zephra.Applet());
+    CAppletParameters& applet = zephra.Applet();
+    const CZephraItem* seen = nullptr;
+    int runs = 0;
+    g_script = [&](CZephra& self) {
+        seen = self.OpenAtItem();
+        ++runs;
+        return true; // accepted: the records stay the ones the cases name
+    };
+    struct Case {
+        const char* key;
+        const CZephraItem* item;
+    };
+    const Case cases[] = {
+        {"1.1", applet.m_menus[0]->m_items[0].get()},
+        {"1.1.1", applet.m_menus[0]->m_items[0]->m_pSubMenu->m_items[0].get()},
+        {"2.1", applet.m_menus[1]->m_items[0].get()},
+        {"", nullptr},
+        {"1", nullptr},
+        {"1.", nullptr},
+        {".1", nullptr},
+        {"0.1", nullptr},
+        {"1.0", nullptr},
+        {"3.1", nullptr},
+        {"1.2", nullptr},
+        {"1.1.2", nullptr},
+        {"1.1.1.1", nullptr},
+        {"1.x", nullptr},
+        {"-1.1", nullptr},
+        {"1.99999999999999999999", nullptr},
+    };
+    for (const Case& c : cases) {
+        seen = nullptr;
+        runs = 0;
+        EXPECT_EQ(zephra.ItemAtKey(c.key), c.item) << c.key;
+        CComVariant result;
+        const CComVariant key(c.key);
+        ASSERT_EQ(CComDispatchDriver(object.dispatch).Invoke1(DISPID_ZEPHRA_CONFIGAT, key, &result),
+                  S_OK);
+        ASSERT_EQ(result.vt, VT_BOOL);
+        EXPECT_EQ(result.boolVal, c.item != nullptr ? VARIANT_TRUE : VARIANT_FALSE) << c.key;
+        EXPECT_EQ(runs, c.item != nullptr ? 1 : 0) << c.key;
+        EXPECT_EQ(seen, c.item) << c.key;
+        EXPECT_EQ(zephra.OpenAtItem(), nullptr) << c.key;
+    }
+}
+
 TEST_F(DesignerHook, NoSecondDesignerAndAThrowingOneLeavesTheModelAlone) {
     CObject object;
     CZephra& zephra = *object.zephra;

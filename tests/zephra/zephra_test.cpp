@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <string>
@@ -798,4 +799,199 @@ TEST_F(ZephraTool, RegistryFilesThatAreNotFilesAreRefused) {
     EXPECT_EQ(run.exit, 1);
     ExpectOneLine(run, {Path("plain"), "not a folder"});
     EXPECT_FALSE(Contains(run.err, "not registered")) << run.err;
+}
+
+// ---- publish, check and the HTML5 block
+
+class ZephraPublish : public ZephraTool {
+protected:
+    void SetUp() override {
+        ZephraTool::SetUp();
+        // The menu script lies beside the component, as the build and installations put it.
+        const std::string library = InstallComponent(Path("component"));
+        fs::copy_file(std::string(ZEPHRA_BIN_DIR) + "/zephracore.js",
+                      FolderOf(library) + "/zephracore.js");
+        m_sample = CopySample(Path("widget"));
+    }
+
+    // The sample with the web folder of its item images replaced.
+    std::string SampleWithImagesAt(const std::string& webFolder) {
+        WriteFile(m_sample, ReplaceAll(ReadFile(m_sample), ",images/,images/,images/,",
+                                       "," + webFolder + "," + webFolder + "," + webFolder + ","));
+        return m_sample;
+    }
+
+    std::string Html5Body(const std::string& file, int16_t form) {
+        CRecordingPrompt prompt;
+        CPlaquet widget(prompt);
+        EXPECT_TRUE(widget.CreateFromProgID(kPlaquetProgID));
+        EXPECT_TRUE(widget.ReadConfigFile(file));
+        return widget.GetHTML5Body(form);
+    }
+
+    // Every regular file under folder, relative to it, sorted.
+    std::vector<std::string> FilesUnder(const std::string& folder) {
+        std::vector<std::string> files;
+        std::error_code ec;
+        for (auto it = fs::recursive_directory_iterator(folder, ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+            if (it->is_regular_file() || it->is_symlink())
+                files.push_back(fs::relative(it->path(), folder).string());
+        }
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+
+    std::string m_sample;
+};
+
+TEST_F(ZephraPublish, WritesAFolderThatMirrorsTheWebPathsAndSkipsWhatIsThere) {
+    const std::string site = Path("site");
+    CRun run = Run({"publish", m_sample, site});
+    ASSERT_EQ(run.exit, 0) << run.err;
+    EXPECT_EQ(FilesUnder(site),
+              (std::vector<std::string>{"Sample.html", "applet/zephracore.js", "images/bullet.gif",
+                                        "images/bulletover.gif"}));
+    EXPECT_EQ(ReadFile(site + "/images/bullet.gif"), ReadFile(kSampleData + "/bullet.gif"));
+    EXPECT_EQ(ReadFile(site + "/applet/zephracore.js"),
+              ReadFile(std::string(ZEPHRA_BIN_DIR) + "/zephracore.js"));
+    EXPECT_TRUE(Contains(run.out, "written\timages/bullet.gif\n")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "written\tSample.html\n")) << run.out;
+
+    const std::string page = ReadFile(site + "/Sample.html");
+    for (const std::string part :
+         {"<!DOCTYPE html>", "<meta charset=\"utf-8\">",
+          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">",
+          "<title>Sample</title>", "<script src=\"applet/zephracore.js\" defer></script>"})
+        EXPECT_TRUE(Contains(page, part)) << part << "\n" << page;
+    EXPECT_TRUE(Contains(page, Html5Body(m_sample, kHtmlFormWeb))) << page;
+    EXPECT_FALSE(Contains(page, "<applet"));
+
+    // Publishing again finds everything in place.
+    run = Run({"publish", m_sample, site});
+    ASSERT_EQ(run.exit, 0) << run.err;
+    EXPECT_FALSE(Contains(run.out, "written")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "unchanged\timages/bulletover.gif\n")) << run.out;
+
+    // Another file under a published name is kept unless the author says so.
+    WriteFile(site + "/images/bullet.gif", "mine");
+    fs::remove(site + "/Sample.html");
+    run = Run({"publish", m_sample, site});
+    EXPECT_EQ(run.exit, 1);
+    ExpectOneLine(run, {"images/bullet.gif", "--replace", "nothing was written"});
+    EXPECT_EQ(ReadFile(site + "/images/bullet.gif"), "mine");
+    EXPECT_FALSE(fs::exists(site + "/Sample.html")) << "nothing is written when one file clashes";
+
+    run = Run({"publish", m_sample, site, "--replace"});
+    ASSERT_EQ(run.exit, 0) << run.err;
+    EXPECT_EQ(ReadFile(site + "/images/bullet.gif"), ReadFile(kSampleData + "/bullet.gif"));
+    EXPECT_TRUE(Contains(run.out, "written\timages/bullet.gif\n")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "unchanged\tapplet/zephracore.js\n")) << run.out;
+}
+
+TEST_F(ZephraPublish, NeverWritesOutsideTheFolder) {
+    struct Case {
+        const char* name;
+        std::string webFolder;
+        std::function<void(const std::string& site)> prepare;
+        std::string said;
+    };
+    const std::string outside = Path("outside");
+    fs::create_directories(outside);
+    const Case cases[] = {
+        {"dot-dot", "../images/", [](const std::string&) {}, "'..'"},
+        {"dot-dot inside", "images/../../x/", [](const std::string&) {}, "'..'"},
+        {"absolute", outside + "/", [](const std::string&) {}, "absolute"},
+        {"link to a folder outside", "images/",
+         [&](const std::string& site) {
+             fs::create_directories(site);
+             fs::create_directory_symlink(outside, site + "/images");
+         },
+         "leads out of the folder"},
+        {"link at the file", "images/",
+         [&](const std::string& site) {
+             fs::create_directories(site + "/images");
+             WriteFile(outside + "/victim.gif", "keep");
+             fs::create_symlink(outside + "/victim.gif", site + "/images/bullet.gif");
+         },
+         "a link"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string site = Path(std::string("site-") + c.name);
+        CopySample(Path(std::string("w-") + c.name));
+        m_sample = Path(std::string("w-") + c.name + "/Sample.wgt");
+        SampleWithImagesAt(c.webFolder);
+        c.prepare(site);
+        const std::vector<std::string> before = FilesUnder(site);
+        const CRun run = Run({"publish", m_sample, site, "--replace"});
+        EXPECT_EQ(run.exit, 1) << run.out;
+        ExpectOneLine(run, {c.said});
+        EXPECT_EQ(FilesUnder(site), before) << "nothing is written";
+        EXPECT_EQ(FilesUnder(outside), (c.name == std::string("link at the file")
+                                            ? std::vector<std::string>{"victim.gif"}
+                                            : std::vector<std::string>{}));
+        if (fs::exists(outside + "/victim.gif")) {
+            EXPECT_EQ(ReadFile(outside + "/victim.gif"), "keep");
+        }
+        EXPECT_FALSE(fs::exists(Path("images"))) << run.out;
+        EXPECT_FALSE(fs::exists(Path("x"))) << run.out;
+    }
+}
+
+TEST_F(ZephraPublish, FullUrlsAreLeftToTheirSiteAndUsageIsChecked) {
+    SampleWithImagesAt("https://cdn.example.com/img/");
+    const std::string site = Path("site");
+    CRun run = Run({"publish", m_sample, site});
+    ASSERT_EQ(run.exit, 0) << run.err;
+    EXPECT_TRUE(Contains(run.out, "not copied\thttps://cdn.example.com/img/bullet.gif\n"))
+        << run.out;
+    EXPECT_EQ(FilesUnder(site), (std::vector<std::string>{"Sample.html", "applet/zephracore.js"}));
+    EXPECT_TRUE(
+        Contains(ReadFile(site + "/Sample.html"), "https://cdn.example.com/img/bullet.gif"));
+
+    EXPECT_EQ(Run({"publish", m_sample}).exit, 2);
+    EXPECT_EQ(Run({"publish", m_sample, site, "--force"}).exit, 2);
+    WriteFile(Path("plain"), "x");
+    run = Run({"publish", m_sample, Path("plain")});
+    EXPECT_EQ(run.exit, 1);
+    ExpectOneLine(run, {"plain", "not a folder"});
+}
+
+TEST_F(ZephraPublish, HtmlPrintsTheHtml5FormOfTheComponent) {
+    for (const auto& [flags, form] : std::vector<std::pair<std::vector<std::string>, int16_t>>{
+             {{"--html5"}, kHtmlFormLocal}, {{"--html5", "--web"}, kHtmlFormWeb}}) {
+        std::vector<std::string> args = {"html", m_sample};
+        args.insert(args.end(), flags.begin(), flags.end());
+        const CRun run = Run(args);
+        ASSERT_EQ(run.exit, 0) << run.err;
+        EXPECT_EQ(run.out, Html5Body(m_sample, form));
+        EXPECT_TRUE(Contains(run.out, "<nav aria-label=\"Sample\" data-zephra")) << run.out;
+    }
+    // The design's form is untouched by the other one being asked for.
+    EXPECT_EQ(Run({"html", m_sample, "--web"}).out, ComponentBody(m_sample, kHtmlFormWeb));
+}
+
+TEST_F(ZephraPublish, CheckListsFindingsAndTellsThemByItsExitStatus) {
+    // White on the sample's blue reads well; a link to a script and a grey mouse-over do not.
+    CRun run = Run({"check", m_sample});
+    EXPECT_EQ(run.exit, 0) << run.out << run.err;
+    EXPECT_EQ(run.out, "");
+
+    std::string text = ReadFile(m_sample);
+    text = ReplaceAll(text, "I0-1 = Home,Back to the start page,index.html,",
+                      "I0-1 = Home,Back to the start page,javascript:go(),");
+    text = ReplaceAll(text, "I0-2 = Products,", "I0-2 = Home,");
+    WriteFile(m_sample, text);
+    run = Run({"check", m_sample});
+    EXPECT_EQ(run.exit, 1) << run.err;
+    EXPECT_EQ(run.out, "1.1 Home\t-\tjavascript: link, which the menu does not follow\t-\n"
+                       "1.2 Home\t-\tsame label as item 1 of its menu\t-\n");
+    EXPECT_EQ(run.err, "");
+
+    EXPECT_EQ(Run({"check"}).exit, 2);
+    EXPECT_EQ(Run({"check", m_sample, "extra"}).exit, 2);
+    run = Run({"check", Path("missing.wgt")});
+    EXPECT_EQ(run.exit, 1);
+    ExpectOneLine(run, {"missing.wgt"});
 }

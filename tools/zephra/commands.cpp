@@ -1,6 +1,7 @@
 #include "tools/zephra/commands.h"
 
 #include "editor/binding/plaquet.h"
+#include "editor/binding/publishfolder.h"
 #include "editor/binding/widgetrules.h"
 #include "platform/com/runtime.h"
 #include "platform/file/atomicfile.h"
@@ -427,7 +428,8 @@ int RunNew(const CArguments& args) {
 int RunHtml(const CArguments& args) {
     return Guard("html", [&](CContext& context) {
         const CParsedArguments parsed =
-            ParseArguments(args, {{"--web", false}, {"--preview-path", true}}, {"FILE.wgt"}, 1);
+            ParseArguments(args, {{"--web", false}, {"--html5", false}, {"--preview-path", true}},
+                           {"FILE.wgt"}, 1);
         if (ShowHelp(parsed, "html"))
             return;
         const std::string file = parsed.m_positional[0];
@@ -439,7 +441,8 @@ int RunHtml(const CArguments& args) {
             Warn(file + ": " + kMenusUnread + "; the block shows no menus");
         if (parsed.Has("--preview-path"))
             widget->SetPreviewPath(NormalizePreviewPath(parsed.Value("--preview-path")));
-        WriteOut(widget->GetHTMLBody(0, parsed.Has("--web") ? kHtmlFormWeb : kHtmlFormLocal));
+        const int16_t form = parsed.Has("--web") ? kHtmlFormWeb : kHtmlFormLocal;
+        WriteOut(parsed.Has("--html5") ? widget->GetHTML5Body(form) : widget->GetHTMLBody(0, form));
     });
 }
 
@@ -488,6 +491,70 @@ int RunResources(const CArguments& args) {
     });
 }
 
+int RunCheck(const CArguments& args) {
+    bool found = false;
+    const int status = Guard("check", [&](CContext& context) {
+        const CParsedArguments parsed = ParseArguments(args, {}, {"FILE.wgt"}, 1);
+        if (ShowHelp(parsed, "check"))
+            return;
+        const std::string file = parsed.m_positional[0];
+        CCollectingPrompt prompt;
+        context.m_strSubject = file;
+        std::unique_ptr<CPlaquet> widget = Bind(prompt, file);
+        OpenWidget(*widget, file);
+        if (widget->GetMenuReadError())
+            Fail(file + ": " + kMenusUnread + "; there is nothing to check");
+        // The component's lines start with the item's key, which only the editor needs.
+        const std::string findings = widget->CheckMenu();
+        size_t start = 0;
+        while (start < findings.size()) {
+            size_t end = findings.find('\n', start);
+            if (end == std::string::npos)
+                end = findings.size();
+            const std::string line = findings.substr(start, end - start);
+            const size_t tab = line.find('\t');
+            WriteOut((tab == std::string::npos ? line : line.substr(tab + 1)) + "\n");
+            found = true;
+            start = end + 1;
+        }
+    });
+    return status == kExitSuccess && found ? kExitFailure : status;
+}
+
+int RunPublish(const CArguments& args) {
+    return Guard("publish", [&](CContext& context) {
+        const CParsedArguments parsed =
+            ParseArguments(args, {{"--replace", false}}, {"FILE.wgt", "DIR"}, 2);
+        if (ShowHelp(parsed, "publish"))
+            return;
+        const std::string file = parsed.m_positional[0];
+        const std::string dir = parsed.m_positional[1];
+        if (dir.empty())
+            UsageError("DIR is empty");
+        CCollectingPrompt prompt;
+        context.m_strSubject = file;
+        std::unique_ptr<CPlaquet> widget = Bind(prompt, file);
+        OpenWidget(*widget, file);
+        if (widget->GetMenuReadError())
+            Fail(file + ": " + kMenusUnread + "; nothing was published");
+        std::string base = file.substr(file.rfind('/') + 1);
+        if (const size_t dot = base.rfind('.'); dot != std::string::npos && dot > 0)
+            base.resize(dot);
+        try {
+            CPublishPlan plan(dir, PublishSources(*widget, base));
+            const CPublishReport report = plan.Write(parsed.Has("--replace"));
+            for (const std::string& path : report.m_written)
+                WriteOut(Record({"written", path}));
+            for (const std::string& path : report.m_skipped)
+                WriteOut(Record({"unchanged", path}));
+            for (const std::string& path : report.m_notCopied)
+                WriteOut(Record({"not copied", path}));
+        } catch (const CPublishError& e) {
+            Fail(e.what());
+        }
+    });
+}
+
 int RunTemplates(const CArguments& args) {
     return Guard("templates", [&](CContext& context) {
         const CParsedArguments parsed = ParseArguments(args, {}, {}, 0);
@@ -526,13 +593,38 @@ const std::vector<CCommand>& Commands() {
          "the component's defaults, with the given title (default \"Normal\"; letters A-Z, a-z\n"
          "and digits only) and description. The template's support files are copied beside\n"
          "OUT.wgt.\n"},
-        {"html", RunHtml, "html FILE.wgt [--web] [--preview-path TEXT]", "print its HTML block",
-         "Usage: zephra html FILE.wgt [--web] [--preview-path TEXT]\n"
+        {"html", RunHtml, "html FILE.wgt [--web] [--html5] [--preview-path TEXT]",
+         "print its HTML block",
+         "Usage: zephra html FILE.wgt [--web] [--html5] [--preview-path TEXT]\n"
          "\n"
          "Prints the HTML block that puts the widget on a page, exactly as the component writes\n"
          "it. Local form by default: the code base and every file go through the widget's\n"
          "preview path (--preview-path replaces it for this run; '\\' becomes '/' and a '/' is\n"
-         "added). --web prints the form for the published page, through the files' web paths.\n"},
+         "added). --web prints the form for the published page, through the files' web paths.\n"
+         "--html5 prints the HTML5 form instead: a nav holding the same parameters as JSON and\n"
+         "the shown items as a list of links, for visitors without scripts and for validators.\n"},
+        {"publish", RunPublish, "publish FILE.wgt DIR [--replace]", "write a folder to upload",
+         "Usage: zephra publish FILE.wgt DIR [--replace]\n"
+         "\n"
+         "Writes into DIR (made when missing) every support file at its web path, the menu\n"
+         "script zephracore.js beside the class file's web path, and DIR/NAME.html, a small\n"
+         "HTML5 page holding the widget's HTML5 block (NAME: the widget's title). Prints one\n"
+         "line per file: 'written', 'unchanged' (same content was there) or 'not copied' (a\n"
+         "web path that is a full URL), a tab, and the path. Web paths that would leave DIR\n"
+         "('..', an absolute path, a link inside DIR leading out) are refused and nothing is\n"
+         "written. Files in DIR with other content are replaced only with --replace; without\n"
+         "it they are listed and nothing is written.\n"},
+        {"check", RunCheck, "check FILE.wgt", "check its menu for its visitors",
+         "Usage: zephra check FILE.wgt\n"
+         "\n"
+         "Reports what visitors would stumble over, one finding per line: item path, state\n"
+         "(normal, mouse-over, clicked, or - ), what is wrong and the measured contrast ratio\n"
+         "(or - ), separated by tabs. Checked: text contrast below 4.5:1 (3:1 for bold text of\n"
+         "14 px and up) against the item's background (the worst point of a gradient; images\n"
+         "are left out), items without a label and description, items whose link is empty or\n"
+         "javascript:, two items of one menu with the same label, and menus deeper than three\n"
+         "levels. Exit status 0 with no findings, 1 with findings or on failure, 2 for usage\n"
+         "errors.\n"},
         {"save", RunSave, "save FILE.wgt OUT.wgt", "save it elsewhere, with its files",
          "Usage: zephra save FILE.wgt OUT.wgt\n"
          "\n"

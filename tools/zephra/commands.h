@@ -20,6 +20,8 @@ int RunHtml(const CArguments& args);
 int RunSave(const CArguments& args);
 int RunResources(const CArguments& args);
 int RunTemplates(const CArguments& args);
+int RunPublish(const CArguments& args);
+int RunCheck(const CArguments& args);
 
 // The command of a name, or null.
 struct CCommand {

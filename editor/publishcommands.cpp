@@ -1,0 +1,197 @@
+#include "editor/publishcommands.h"
+
+#include "editor/binding/publishfolder.h"
+#include "editor/document.h"
+#include "editor/prompt.h"
+#include "editor/resource.h"
+
+#include <QAction>
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QString FromStd(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString Listed(const std::vector<std::string>& paths) {
+    QString out;
+    for (const std::string& path : paths)
+        out += QStringLiteral("\n  ") + FromStd(path);
+    return out;
+}
+
+void ShowCheck(QMainWindow& frame, CBrimbleToolDoc& document) {
+    // One list at a time: a second Check Menu brings the first one back, checked again.
+    auto* dialog = frame.findChild<CDlgCheckMenu*>(QStringLiteral("CheckMenu"));
+    if (dialog == nullptr) {
+        dialog = new CDlgCheckMenu(document, &frame);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    if (!dialog->Refresh()) {
+        dialog->close();
+        return;
+    }
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+}
+
+} // namespace
+
+void AddPublishCommands(QMainWindow& frame, CBrimbleToolDoc& document, QMenu* file, QAction* after,
+                        QMenu* edit) {
+    auto* publish = new QAction(QStringLiteral("&Publish to Folder..."), &frame);
+    publish->setObjectName(ids::Name(ids::ID_PUBLISH_FOLDER));
+    publish->setStatusTip(QStringLiteral(
+        "Write a folder ready to upload: the support files at their web paths and a page"));
+    const QList<QAction*> actions = file->actions();
+    const qsizetype at = actions.indexOf(after);
+    file->insertAction(at >= 0 && at + 1 < actions.size() ? actions[at + 1] : nullptr, publish);
+    QObject::connect(publish, &QAction::triggered, &frame,
+                     [&frame, &document] { PublishToFolder(&frame, document); });
+
+    auto* check = new QAction(QStringLiteral("C&heck Menu..."), &frame);
+    check->setObjectName(ids::Name(ids::ID_CHECK_MENU));
+    check->setStatusTip(QStringLiteral(
+        "List what visitors would stumble over: contrast, names, links, labels, depth"));
+    edit->addAction(check);
+    QObject::connect(check, &QAction::triggered, &frame,
+                     [&frame, &document] { ShowCheck(frame, document); });
+
+    for (QMenu* menu : {file, edit}) {
+        QObject::connect(menu, &QMenu::aboutToShow, publish, [publish, check, &document] {
+            publish->setEnabled(document.HasWidget());
+            check->setEnabled(document.HasWidget());
+        });
+    }
+}
+
+void PublishToFolder(QWidget* owner, CBrimbleToolDoc& document) {
+    CPlaquet* widget = document.Widget();
+    if (widget == nullptr)
+        return;
+    CEditorPrompt& prompt = EditorPrompt();
+    try {
+        if (widget->GetMenuReadError()) {
+            prompt.Message(owner, QStringLiteral("The menus of this widget could not be read; "
+                                                 "nothing was published."));
+            return;
+        }
+        const QString folder = prompt.ChooseFolder(
+            owner, QStringLiteral("Publish to Folder"),
+            document.PathName().isEmpty() ? QString()
+                                          : QFileInfo(document.PathName()).absolutePath());
+        if (folder.isEmpty())
+            return;
+        QString base = QFileInfo(document.PathName()).completeBaseName();
+        if (base.isEmpty())
+            base = QStringLiteral("menu");
+        CPublishPlan plan(folder.toStdString(), PublishSources(*widget, base.toStdString()));
+        bool replace = false;
+        if (!plan.Clashes().empty()) {
+            const auto answer = prompt.Message(
+                owner,
+                QStringLiteral("These files in %1 hold something else:%2\n\nReplace them?")
+                    .arg(folder, Listed(plan.Clashes())),
+                QMessageBox::Yes | QMessageBox::No, QMessageBox::Question, QMessageBox::No);
+            if (answer != QMessageBox::Yes)
+                return;
+            replace = true;
+        }
+        const CPublishReport report = plan.Write(replace);
+        QString text = QStringLiteral("Published to %1.").arg(folder);
+        if (!report.m_written.empty())
+            text += QStringLiteral("\n\nWritten:") + Listed(report.m_written);
+        if (!report.m_skipped.empty())
+            text += QStringLiteral("\n\nAlready there:") + Listed(report.m_skipped);
+        if (!report.m_notCopied.empty())
+            text += QStringLiteral("\n\nNot copied (full addresses):") + Listed(report.m_notCopied);
+        prompt.Message(owner, text, QMessageBox::Ok, QMessageBox::Information);
+    } catch (const CPublishError& e) {
+        prompt.Message(owner, QStringLiteral("Nothing more was published: %1").arg(e.what()));
+    } catch (const CBindingException& e) {
+        prompt.Message(owner, QString::fromStdString(e.what()));
+    }
+}
+
+CDlgCheckMenu::CDlgCheckMenu(CBrimbleToolDoc& document, QWidget* parent)
+    : QDialog(parent), m_document(document) {
+    setObjectName(QStringLiteral("CheckMenu"));
+    setWindowTitle(QStringLiteral("Check Menu"));
+    auto* layout = new QVBoxLayout(this);
+    auto* note = new QLabel(
+        QStringLiteral("What visitors would stumble over. Double-click a row to open the "
+                       "designer at its item."),
+        this);
+    note->setWordWrap(true);
+    layout->addWidget(note);
+    m_pList = new QTreeWidget(this);
+    m_pList->setObjectName(QStringLiteral("CheckMenuFindings"));
+    m_pList->setRootIsDecorated(false);
+    m_pList->setHeaderLabels({QStringLiteral("Item"), QStringLiteral("State"),
+                              QStringLiteral("Finding"), QStringLiteral("Ratio")});
+    m_pList->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    layout->addWidget(m_pList);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);
+    connect(m_pList, &QTreeWidget::itemActivated, this,
+            [this](QTreeWidgetItem* row) { OpenAt(row); });
+    resize(640, 320);
+}
+
+bool CDlgCheckMenu::Refresh() {
+    m_pList->clear();
+    CPlaquet* widget = m_document.Widget();
+    if (widget == nullptr)
+        return false;
+    std::string findings;
+    try {
+        findings = widget->CheckMenu();
+    } catch (const CBindingException& e) {
+        EditorPrompt().Message(parentWidget(), QString::fromStdString(e.what()));
+        return false;
+    }
+    for (const QString& line : FromStd(findings).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        if (fields.size() < 5)
+            continue;
+        auto* row = new QTreeWidgetItem({fields[1], fields[2], fields[3], fields[4]});
+        row->setData(0, Qt::UserRole, fields[0]);
+        m_pList->addTopLevelItem(row);
+    }
+    if (m_pList->topLevelItemCount() == 0)
+        m_pList->addTopLevelItem(
+            new QTreeWidgetItem({QStringLiteral("Nothing found: every item reads well and leads "
+                                                "somewhere.")}));
+    return true;
+}
+
+void CDlgCheckMenu::OpenAt(QTreeWidgetItem* row) {
+    CPlaquet* widget = m_document.Widget();
+    const QString key = row == nullptr ? QString() : row->data(0, Qt::UserRole).toString();
+    if (widget == nullptr || key.isEmpty())
+        return;
+    bool accepted = false;
+    try {
+        accepted = widget->ConfigAt(key.toStdString());
+    } catch (const CBindingException& e) {
+        EditorPrompt().Message(parentWidget(), QString::fromStdString(e.what()));
+        return;
+    }
+    if (accepted) {
+        m_document.SetModifiedFlag(true);
+        // The view shows the HTML and files of the changed widget.
+        emit m_document.initialUpdate();
+    }
+    Refresh();
+}

@@ -1,0 +1,49 @@
+#pragma once
+// File > Publish to Folder... and Edit > Check Menu...: the frame's commands that prepare a
+// widget for its visitors. They work on the document's widget through the binding, ask only
+// through EditorPrompt(), and keep to themselves: the frame adds them with one call.
+
+#include "editor/services/servicesids.h"
+
+#include <QDialog>
+
+class CBrimbleToolDoc;
+class QAction;
+class QMainWindow;
+class QMenu;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace ids {
+constexpr int ID_PUBLISH_FOLDER = services::ID_FILE_PUBLISH_FOLDER;
+constexpr int ID_CHECK_MENU = services::ID_EDIT_CHECK_MENU;
+} // namespace ids
+
+// Adds Publish to Folder... to file after the action after, and Check Menu... at the end of
+// edit; both are enabled while the document has a widget. The actions belong to frame.
+void AddPublishCommands(QMainWindow& frame, CBrimbleToolDoc& document, QMenu* file, QAction* after,
+                        QMenu* edit);
+
+// Publish to Folder: a folder chooser, one question when files there would be replaced, then
+// the list of what was written. Errors are told and nothing more happens.
+void PublishToFolder(QWidget* owner, CBrimbleToolDoc& document);
+
+// The findings of the menu check (objectName "CheckMenu"): one row per finding with the item,
+// the state, what is wrong and the ratio. Double-clicking a row opens the designer at that item
+// and checks again when it closes. Not modal: the author may keep it open beside the editor.
+class CDlgCheckMenu : public QDialog {
+    Q_OBJECT
+
+public:
+    CDlgCheckMenu(CBrimbleToolDoc& document, QWidget* parent);
+
+    // Runs the check and fills the list again; false when the component failed the call.
+    bool Refresh();
+    QTreeWidget* Findings() const { return m_pList; }
+    // Opens the designer at the item of a row.
+    void OpenAt(QTreeWidgetItem* row);
+
+private:
+    CBrimbleToolDoc& m_document;
+    QTreeWidget* m_pList = nullptr;
+};
