@@ -1,5 +1,7 @@
 #include "component/designer/dialogs/itemfilesdialog.h"
 
+#include <QCoreApplication>
+
 #include "component/designer/dialogs/webpathfiledialog.h"
 #include "component/designer/pages/pagekit.h"
 #include "component/server/ui/help.h"
