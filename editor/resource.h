@@ -103,5 +103,14 @@ inline constexpr const char* kFileFilter = "Brimble Widgets File(*.wgt) (*.wgt)"
 inline constexpr const char* kAskToSave = "Save changes to %1?";
 inline constexpr const char* kIdle = "Ready";
 inline constexpr const char* kChooseDirectory = "Choose a directory";
+// A widget or template whose menus the component gave up reading (GetMenuReadError).
+inline constexpr const char* kMenusUnread =
+    "The menus of %1 could not be read (an item is missing or they nest too deep).";
+inline constexpr const char* kMenusUnreadOnOpen =
+    "%1\n\nThe file is kept as it is: Save will not write over it. Save As writes what could be "
+    "read to another file.";
+inline constexpr const char* kMenusUnreadOnSave = "%1\n\nSaving would replace them by none.";
+inline constexpr const char* kMenusUnreadOnConfigure = "%1\n\nThere are no menus to configure.";
+inline constexpr const char* kMenusUnreadTemplate = "%1\n\nChoose another template.";
 
 } // namespace texts

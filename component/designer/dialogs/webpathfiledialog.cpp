@@ -8,11 +8,12 @@
 #include <QLineEdit>
 
 CWebPathFileDialog::CWebPathFileDialog(QWidget* parent, const QString& filter,
-                                       const QString& initialFile, const QString& initialWebPath)
+                                       const QString& initialFile, const QString& initialWebPath,
+                                       bool mustExist)
     : QFileDialog(parent), m_pWebPath(new QLineEdit(this)) {
     setOption(QFileDialog::DontUseNativeDialog, true);
     setAcceptMode(QFileDialog::AcceptOpen);
-    setFileMode(QFileDialog::ExistingFile);
+    setFileMode(mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     setNameFilters(NameFilters(filter));
     if (!initialFile.isEmpty()) {
         const QFileInfo info(initialFile);
@@ -63,11 +64,13 @@ QStringList CWebPathFileDialog::NameFilters(const QString& filter) {
 
 std::optional<CWebPathChoice> CWebPathFileDialog::Choose(QWidget* parent, const QString& filter,
                                                          const QString& initialFile,
-                                                         const QString& initialWebPath) {
+                                                         const QString& initialWebPath,
+                                                         bool mustExist) {
     const QVariant answer = CComponentPrompt::AskAnswerer(
         QStringLiteral("webPathFile"), {{QStringLiteral("filter"), filter},
                                         {QStringLiteral("path"), initialFile},
-                                        {QStringLiteral("webPath"), initialWebPath}});
+                                        {QStringLiteral("webPath"), initialWebPath},
+                                        {QStringLiteral("mustExist"), mustExist}});
     if (answer.isValid()) {
         const QVariantMap map = answer.toMap();
         const QString path = map.value(QStringLiteral("path")).toString();
@@ -76,7 +79,7 @@ std::optional<CWebPathChoice> CWebPathFileDialog::Choose(QWidget* parent, const 
         return CWebPathChoice{path,
                               NormalizeWebPath(map.value(QStringLiteral("webPath")).toString())};
     }
-    CWebPathFileDialog dialog(parent, filter, initialFile, initialWebPath);
+    CWebPathFileDialog dialog(parent, filter, initialFile, initialWebPath, mustExist);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return CWebPathChoice{dialog.selectedFiles().constFirst(),
