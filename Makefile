@@ -156,7 +156,9 @@ clean:
 # make install [PREFIX=dir]: the programs, the component with its templates, sample page, menu
 # runtime and help in PREFIX/lib/brimble-zephra, launchers in PREFIX/bin, a desktop entry, an
 # icon and the MIME type of .wgt files; the component is registered for the installing user.
-# make uninstall [PREFIX=dir] removes all of it (and the registration when it names this copy).
+# make uninstall [PREFIX=dir] removes exactly the files the installation wrote (its manifest), the
+# launchers while they are ours, the folders it made when empty, and the registration when it
+# names this copy. Nothing else in PREFIX is replaced or deleted.
 PREFIX ?= $(HOME)/.local
 INSTALL_FOLDERS = $(BUILD)/install-folders.txt
 
@@ -165,7 +167,7 @@ INSTALL_FOLDERS = $(BUILD)/install-folders.txt
 install: build
 	@sh tools/install/setup.sh prepare "$(PREFIX)" "$(INSTALL_FOLDERS)"
 	cmake --install $(BUILD) --prefix "$(PREFIX)"
-	@sh tools/install/setup.sh installed "$(PREFIX)" "$(INSTALL_FOLDERS)"
+	@sh tools/install/setup.sh installed "$(PREFIX)" "$(INSTALL_FOLDERS)" "$(BUILD)/install_manifest.txt"
 
 uninstall:
 	@sh tools/install/setup.sh uninstall "$(PREFIX)"

@@ -36,4 +36,7 @@ install(CODE "
   string(REPLACE \"@BINDIR@\" \"\${prefix}/bin\" entry \"\${entry}\")
   file(WRITE \"\${root}\${prefix}/share/applications/brimble-zephra.desktop\" \"\${entry}\")
   message(STATUS \"Installing: \${root}\${prefix}/share/applications/brimble-zephra.desktop\")
+  # Listed in install_manifest.txt like every other file, so uninstall removes it.
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES
+       \"\${root}\${prefix}/share/applications/brimble-zephra.desktop\")
 ")

@@ -6,6 +6,7 @@
 #include "editor/prompt.h"
 #include "editor/resource.h"
 #include "editor/services/preview.h"
+#include "editor/services/previewfolder.h"
 #include "editor/settings.h"
 #include "platform/com/runtime.h"
 
@@ -50,11 +51,17 @@ QString CBrimbleToolApp::WidgetFolder() const {
            QStringLiteral("/My Widget");
 }
 
-QString CBrimbleToolApp::PreviewFolder() const {
-    if (m_bProgramFolderWritable)
-        return m_strProgramFolder + QStringLiteral("/tmp");
-    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
-           QStringLiteral("/brimble-zephra/tmp");
+CPreviewFolder& CBrimbleToolApp::PreviewStore() {
+    if (!m_pPreviewFolder) {
+        const std::string parent = m_bProgramFolderWritable ? m_strProgramFolder.toStdString()
+                                                            : PreviewParentFor(std::string());
+        m_pPreviewFolder = std::make_unique<CPreviewFolder>(parent);
+    }
+    return *m_pPreviewFolder;
+}
+
+QString CBrimbleToolApp::PreviewFolder() {
+    return QString::fromStdString(PreviewStore().Folder());
 }
 
 bool CBrimbleToolApp::InitInstance(const QStringList& arguments) {
@@ -100,7 +107,8 @@ void CBrimbleToolApp::ExitInstance() {
     m_pMainFrame.reset();
     m_pDocument.reset();
 
-    RemovePreviewFolder(PreviewFolder().toStdString());
+    if (m_pPreviewFolder)
+        m_pPreviewFolder->Remove();
 
     if (m_bComInitialized) {
         CoFreeUnusedLibraries();

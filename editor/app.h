@@ -5,7 +5,7 @@
 // Start-up (InitInstance) initialises COM, makes "My Widget" the current folder, creates the main
 // window and runs the first New (or opens the file given on the command line). It answers false
 // when the program must end (the author has been told why). The exit step (ExitInstance) releases
-// the document's widget, empties and removes the preview folder and ends COM.
+// the document's widget, removes what it wrote in its preview folder and ends COM.
 
 #include <QObject>
 #include <QString>
@@ -15,6 +15,7 @@
 
 class CBrimbleToolDoc;
 class CMainFrame;
+class CPreviewFolder;
 
 class CBrimbleToolApp : public QObject {
     Q_OBJECT
@@ -37,9 +38,12 @@ public:
     // "My Widget" beside the program, or in the documents folder when the program folder cannot
     // be written.
     QString WidgetFolder() const;
-    // The preview folder: "tmp" beside the program, or the cache folder's when the program
-    // folder cannot be written. Emptied and removed by the exit step.
-    QString PreviewFolder() const;
+    // This editor's own preview folder ("tmp-XXXXXX" beside the program, or under the runtime or
+    // cache folder when the program folder cannot be written), made on first use. The exit step
+    // removes what the editor wrote there and the folder, nothing else.
+    CPreviewFolder& PreviewStore();
+    // Its path, made on first use; "" when it cannot be made.
+    QString PreviewFolder();
 
     CMainFrame* MainFrame() const { return m_pMainFrame.get(); }
     CBrimbleToolDoc* Document() const { return m_pDocument.get(); }
@@ -70,4 +74,5 @@ private:
     QStringList m_recentFiles;
     std::unique_ptr<CBrimbleToolDoc> m_pDocument;
     std::unique_ptr<CMainFrame> m_pMainFrame;
+    std::unique_ptr<CPreviewFolder> m_pPreviewFolder;
 };

@@ -136,8 +136,18 @@ void CDlgNewWidget::accept() {
     try {
         const int row = m_pTemplates->currentRow();
         if (row >= 0 && row < static_cast<int>(m_paths.size()) &&
-            !m_pTemplates->selectedItems().isEmpty())
-            m_widget.ReadConfigFile(m_paths[size_t(row)]);
+            !m_pTemplates->selectedItems().isEmpty()) {
+            const std::string& path = m_paths[size_t(row)];
+            m_widget.ReadConfigFile(path);
+            // A new widget from it would have no menus and look as if the template had none.
+            if (m_widget.GetMenuReadError()) {
+                const QString unread =
+                    texts::Tr(texts::kMenusUnread).arg(QString::fromStdString(path));
+                EditorPrompt().Message(this,
+                                       texts::Tr(texts::kMenusUnreadTemplate).arg(unread));
+                return;
+            }
+        }
         m_widget.SetTitle(name.toStdString());
         m_widget.SetDescription(m_pDescription->text().toStdString());
         m_widget.SetPreviewPath("");

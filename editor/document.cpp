@@ -11,11 +11,38 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 std::string ToStd(const QString& text) {
     return text.toStdString();
+}
+
+// Whether path is a regular file that can be opened for reading. The kind is asked of the open
+// file, opened without waiting: a FIFO would otherwise hold the editor until someone writes.
+bool CanOpenRegularFile(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    ::close(fd);
+    return regular;
+}
+
+// Whether a and b name one file (the same file through links or other spellings included).
+bool SameFile(const QString& a, const QString& b) {
+    struct stat sa {};
+    struct stat sb {};
+    if (::stat(QFile::encodeName(a).constData(), &sa) == 0 &&
+        ::stat(QFile::encodeName(b).constData(), &sb) == 0)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
 }
 
 } // namespace
@@ -74,6 +101,7 @@ std::unique_ptr<CPlaquet> CBrimbleToolDoc::BindNewWidget() {
 bool CBrimbleToolDoc::OnNewDocument() {
     // The framework's part: an empty, unmodified, untitled document.
     m_bModified = false;
+    m_strMenusUnreadFrom.clear();
     m_pWidget.reset();
     m_pWidget = BindNewWidget();
     if (!m_pWidget)
@@ -89,20 +117,19 @@ bool CBrimbleToolDoc::OnNewDocument() {
 }
 
 bool CBrimbleToolDoc::OnOpenDocument(const QString& path) {
-    // The framework opens the file for reading first: a file it cannot open is refused before
-    // anything changes.
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // The framework opens the file for reading first: a file it cannot open, or anything but a
+    // regular file, is refused before anything changes.
+    if (!CanOpenRegularFile(path)) {
         EditorPrompt().Message(OwnerWindow(), tr("Open %1 Error!").arg(path));
         return false;
     }
-    file.close();
 
     // The new widget replaces the current one only once it has read the file: a failed Open
     // leaves the document as it was, widget included.
     std::unique_ptr<CPlaquet> widget = BindNewWidget();
     if (!widget)
         return false;
+    bool unread = false;
     try {
         if (!widget->ReadConfigFile(ToStd(path))) {
             EditorPrompt().Message(OwnerWindow(), tr("Open %1 Error!").arg(path));
@@ -114,6 +141,7 @@ bool CBrimbleToolDoc::OnOpenDocument(const QString& path) {
                 tr("This File is not saved by %1!").arg(QString::fromUtf8(texts::kAppTitle)));
             return false;
         }
+        unread = widget->GetMenuReadError();
     } catch (const CBindingException& e) {
         ReportBindingError(e);
         EditorPrompt().Message(OwnerWindow(), tr("Open %1 Error!").arg(path));
@@ -121,13 +149,31 @@ bool CBrimbleToolDoc::OnOpenDocument(const QString& path) {
     }
     m_pWidget = std::move(widget);
     m_bModified = false;
+    m_strMenusUnreadFrom = unread ? QFileInfo(path).absoluteFilePath() : QString();
+    // Opened all the same: the descriptions and applet settings were read, and Save As keeps them.
+    if (unread)
+        EditorPrompt().Message(OwnerWindow(),
+                               texts::Tr(texts::kMenusUnreadOnOpen).arg(MenusUnreadText()));
     return true;
+}
+
+QString CBrimbleToolDoc::MenusUnreadText() const {
+    return texts::Tr(texts::kMenusUnread)
+        .arg(QDir::toNativeSeparators(m_strMenusUnreadFrom));
 }
 
 bool CBrimbleToolDoc::OnSaveDocument(const QString& path) {
     CPlaquet* widget = Widget();
     if (widget == nullptr)
         return true;
+    // The file whose menus could not be read keeps them: writing would leave it with none.
+    if (!m_strMenusUnreadFrom.isEmpty() && SameFile(path, m_strMenusUnreadFrom)) {
+        EditorPrompt().Message(
+            OwnerWindow(), tr("Save to %1 Error!").arg(path) +
+                               QStringLiteral("\n") +
+                               texts::Tr(texts::kMenusUnreadOnSave).arg(MenusUnreadText()));
+        return false;
+    }
     bool written = false;
     try {
         widget->SetProgID(std::string(kPlaquetProgID));
@@ -140,6 +186,8 @@ bool CBrimbleToolDoc::OnSaveDocument(const QString& path) {
         EditorPrompt().Message(OwnerWindow(), tr("Save to %1 Error!").arg(path));
         return false;
     }
+    // What was read is now a file of its own; the unreadable one is left as it was.
+    m_strMenusUnreadFrom.clear();
     SetModifiedFlag(false);
     return true;
 }
@@ -211,6 +259,20 @@ bool CBrimbleToolDoc::DoSave(const QString& path) {
                                                texts::Tr(texts::kFileFilter));
         if (target.isEmpty())
             return false;
+        // A name typed without an extension gets the widget's, as the dialog's filter shows:
+        // File > Open lists only "*.wgt".
+        if (QFileInfo(target).suffix().isEmpty()) {
+            target += QStringLiteral(".wgt");
+            // The dialog asked about the name as typed, not about this one.
+            if (QFileInfo::exists(target) &&
+                EditorPrompt().Message(
+                    OwnerWindow(),
+                    tr("%1 already exists.\nDo you want to replace it?")
+                        .arg(QDir::toNativeSeparators(target)),
+                    QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning,
+                    QMessageBox::No) != QMessageBox::Yes)
+                return false;
+        }
     }
     if (!OnSaveDocument(target))
         return false;

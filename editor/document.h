@@ -72,6 +72,13 @@ public:
     // The window that owns the document's boxes (the main frame, once there is one).
     QWidget* OwnerWindow() const;
 
+    // The file whose menus the component could not read when it was opened, "" when they were
+    // read. Save over that file is refused (it would write no menus in place of the author's);
+    // Save As to another file writes what was read and clears it.
+    const QString& MenusUnreadFrom() const { return m_strMenusUnreadFrom; }
+    // "The menus of <file> could not be read (...)." for MenusUnreadFrom().
+    QString MenusUnreadText() const;
+
 signals:
     // The widget was replaced (New, Open): the view fills itself again.
     void initialUpdate();
@@ -92,4 +99,5 @@ private:
     bool m_bModified = false;
     QString m_strTitle;
     QString m_strPathName;
+    QString m_strMenusUnreadFrom;
 };

@@ -44,7 +44,7 @@ void CMainFrame::OnPreview() {
     if (widget == nullptr)
         return;
     try {
-        Preview(*widget, m_app.PreviewFolder().toStdString(), ChoiceOf(m_app), this);
+        Preview(*widget, m_app.PreviewStore(), ChoiceOf(m_app), this);
     } catch (const CBindingException& e) {
         ReportBindingError(this, e);
     }

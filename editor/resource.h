@@ -115,5 +115,19 @@ inline constexpr const char* kAskToSave = QT_TRANSLATE_NOOP("BrimbleZephra", "Sa
 inline constexpr const char* kIdle = QT_TRANSLATE_NOOP("BrimbleZephra", "Ready");
 inline constexpr const char* kChooseDirectory =
     QT_TRANSLATE_NOOP("BrimbleZephra", "Choose a directory");
+// A widget or template whose menus the component gave up reading (GetMenuReadError).
+inline constexpr const char* kMenusUnread = QT_TRANSLATE_NOOP(
+    "BrimbleZephra",
+    "The menus of %1 could not be read (an item is missing or they nest too deep).");
+inline constexpr const char* kMenusUnreadOnOpen =
+    QT_TRANSLATE_NOOP("BrimbleZephra",
+                      "%1\n\nThe file is kept as it is: Save will not write over it. Save As "
+                      "writes what could be read to another file.");
+inline constexpr const char* kMenusUnreadOnSave =
+    QT_TRANSLATE_NOOP("BrimbleZephra", "%1\n\nSaving would replace them by none.");
+inline constexpr const char* kMenusUnreadOnConfigure =
+    QT_TRANSLATE_NOOP("BrimbleZephra", "%1\n\nThere are no menus to configure.");
+inline constexpr const char* kMenusUnreadTemplate =
+    QT_TRANSLATE_NOOP("BrimbleZephra", "%1\n\nChoose another template.");
 
 } // namespace texts

@@ -234,6 +234,13 @@ void CBrimbleToolView::OnConfigure() {
     CPlaquet* widget = m_document.Widget();
     if (widget == nullptr)
         return;
+    // An empty tree here would look like a widget without menus, which this one is not.
+    if (!m_document.MenusUnreadFrom().isEmpty()) {
+        EditorPrompt().Message(
+            window(),
+            texts::Tr(texts::kMenusUnreadOnConfigure).arg(m_document.MenusUnreadText()));
+        return;
+    }
     bool accepted = false;
     try {
         accepted = widget->Config();

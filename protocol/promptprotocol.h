@@ -65,6 +65,8 @@ inline constexpr QLatin1String kPromptFile("file");
 inline constexpr QLatin1String kPromptPath("path");
 inline constexpr QLatin1String kPromptWebPath("webPath");
 inline constexpr QLatin1String kPromptChoices("choices");
+// Whether a web-path file chooser takes only an existing file.
+inline constexpr QLatin1String kPromptMustExist("mustExist");
 
 // The installed answerer's answer to a request, or an invalid QVariant when there is no
 // application, no answerer, no invokable answer on it, or it left this one to the real window.

@@ -152,6 +152,46 @@ bool SameFile(const std::string& a, const std::string& b) {
            sa.st_ino == sb.st_ino;
 }
 
+// Whether the regular file at target (itself, not through a link) holds byte for byte what the
+// file at source holds. A copy over such a file would change nothing, so it is no conflict.
+bool SameContent(const std::string& source, const std::string& target) {
+    struct stat ts {};
+    if (::lstat(target.c_str(), &ts) != 0 || !S_ISREG(ts.st_mode))
+        return false;
+    const int a = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (a < 0)
+        return false;
+    const int b = ::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    if (b < 0) {
+        ::close(a);
+        return false;
+    }
+    struct stat sa {};
+    struct stat sb {};
+    bool same = ::fstat(a, &sa) == 0 && ::fstat(b, &sb) == 0 && S_ISREG(sa.st_mode) &&
+                S_ISREG(sb.st_mode) && sa.st_size == sb.st_size;
+    std::string ba(1 << 16, '\0');
+    std::string bb(1 << 16, '\0');
+    while (same) {
+        const ssize_t n = ::read(a, ba.data(), ba.size());
+        if (n <= 0) {
+            same = n == 0 && ::read(b, bb.data(), 1) == 0;
+            break;
+        }
+        size_t got = 0;
+        while (got < static_cast<size_t>(n)) {
+            const ssize_t m = ::read(b, bb.data() + got, static_cast<size_t>(n) - got);
+            if (m <= 0)
+                break;
+            got += static_cast<size_t>(m);
+        }
+        same = got == static_cast<size_t>(n) && std::memcmp(ba.data(), bb.data(), got) == 0;
+    }
+    ::close(a);
+    ::close(b);
+    return same;
+}
+
 // A destination name that stays inside the destination folder and that a path field can be
 // resolved by again.
 bool IsPlainFileName(std::string_view name) {
@@ -263,7 +303,7 @@ bool CopyResourceFile(std::string& field, const std::string& destFolder) {
     if (FolderWithSeparator(field) == dest)
         return true;
     const std::string target = dest + FileNamePart(field);
-    if (SameFile(field, target)) {
+    if (SameFile(field, target) || SameContent(field, target)) {
         field = target;
         return true;
     }
@@ -345,6 +385,9 @@ void CopyResourceFiles(CAppletParameters& applet, const std::string& destFolder,
             const std::string target = dest + file.m_strName;
             if (SameFile(path, target)) {
                 file.m_strTarget = target; // the same file, through another spelling
+            } else if (!wanted.contains(file.m_strName) && !conflicts.IsReserved(file.m_strName) &&
+                       SameContent(path, target)) {
+                file.m_strTarget = target; // an earlier copy of it: nothing to ask, nothing to copy
             } else if (wanted.contains(file.m_strName) || conflicts.IsReserved(file.m_strName) ||
                        NameTaken(target)) {
                 file.m_kind = CPlannedFile::kConflict;

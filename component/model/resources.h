@@ -112,6 +112,8 @@ public:
 //  - no file is found at field: field is set to "";
 //  - the file already lies in destFolder (same folder text, or the entry of that name is the
 //    same file, reached through another spelling of the folder): field names it there;
+//  - a regular file of that name in destFolder holds byte for byte the same content: field
+//    names it there and nothing is copied;
 //  - the copy was made: field names it;
 //  - the copy failed (unreadable source, destination missing, read-only or full): field keeps the
 //    source path, and nothing is left behind in destFolder.
@@ -130,15 +132,16 @@ bool ApplyConflicts(const CResourceConflicts& conflicts);
 // reservedName (when not empty) is a name in destFolder that no support file may take: the
 // configuration file about to be written there.
 //  1. Plan: every path field in the order above. A missing file is to be cleared; a file already
-//     in destFolder (same folder text, or same device and inode under its name there) stays;
+//     in destFolder (same folder text, or same device and inode under its name there) stays,
+//     and so does one whose name there holds a regular file of byte for byte the same content;
 //     any other takes its file-name part unless a directory entry, the reserved name or an
 //     earlier file of this copy holds it, which makes it a conflict. A file that several
 //     fields use is one file of the plan.
 //  2. Conflicts, when there are any, go to resolver.Resolve before anything is copied.
 //  3. Copies: the class file m_strClassFolder + "zephracore.class" and the menu script beside
-//     it, each replacing a file of that name (one missing from that folder is skipped), then every planned file, each
-//     under its name only while the name is free (another process taking it first moves the
-//     copy on to "name-2", ...), and the conflict rows as they were resolved.
+//     it, each replacing a file of that name (one missing from that folder is skipped), then every
+//     planned file, each under its name only while the name is free (another process taking it
+//     first moves the copy on to "name-2", ...), and the conflict rows as they were resolved.
 //  4. Only when every copy was made are the fields pointed at the copies and missing files
 //     cleared.
 // Throws CFileException naming the file and the cause when a copy fails, when the resolver

@@ -265,12 +265,12 @@ void WriteKeyValuePart(CAtomicFile& file, std::string_view begin, std::string_vi
 CWidgetConfig::~CWidgetConfig() = default;
 
 bool CWidgetConfig::Load(const std::string& path) {
-    // Only regular files: a FIFO would block and a device such as /dev/zero never ends.
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
+    // Only regular files (a FIFO would block and a device such as /dev/zero never ends), of a
+    // size a widget can have, that start as every widget file does: anything else is refused
+    // before more than its first line is read.
     std::string text;
-    if (!ReadWholeFile(path, text))
+    if (!ReadTextFile(path, text, kMaxWidgetFileSize,
+                      [](std::string_view line) { return EqualsNoCase(line, kDescriptionBegin); }))
         return false;
 
     MergeText(text);

@@ -74,7 +74,9 @@ public:
     // missing part leaves it and every later part unread. The end of the file at any point
     // ends the read with true, keeping what was read so far.
     // Returns false, with nothing changed, when path is not a regular file that can be opened
-    // for reading (missing, a directory, a FIFO or device, no permission). Throws
+    // for reading (missing, a directory, a FIFO or device, no permission), is larger than
+    // kMaxWidgetFileSize (256 MB; errno EFBIG), or does not start with the description part's
+    // begin line (errno EILSEQ; only the first line is read then). Throws
     // CFileException on a read error after opening; nothing is changed then either. Running out
     // of memory while merging throws std::bad_alloc and keeps what was merged so far.
     bool Load(const std::string& path);

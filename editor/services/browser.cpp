@@ -1,39 +1,17 @@
 #include "editor/services/browser.h"
 
-#include "platform/registry/regkey.h"
+#include "editor/services/servicesprompt.h"
+#include "platform/file/launch.h"
 #include "platform/text/pathutil.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
-#include <QProcess>
 #include <QString>
-#include <QStringList>
 #include <QUrl>
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
-
-std::string SectionKey() {
-    return std::string(kEditorRegistryKey) + "\\" + std::string(kWebBrowserSection);
-}
-
-// A text value of a key, "" when the key or the value is missing.
-std::string ReadText(HKEY root, const std::string& key, std::string_view name) {
-    CRegKey k;
-    std::string value;
-    if (k.Open(root, key) != ERROR_SUCCESS || k.QueryStringValue(name, value) != ERROR_SUCCESS)
-        return {};
-    return value;
-}
-
-bool IsExecutableFile(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-           ::access(path.c_str(), X_OK) == 0;
-}
 
 std::string Upper(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -41,150 +19,43 @@ std::string Upper(std::string text) {
     return text;
 }
 
-bool StartProgram(const std::string& program, const std::string& argument,
-                  const std::string& workingFolder) {
-    return QProcess::startDetached(QString::fromStdString(program),
-                                   {QString::fromStdString(argument)},
-                                   QString::fromStdString(workingFolder));
+// How long a browser that fails at once (a missing library, a refusal to run as root) gets to
+// say so before it counts as started.
+constexpr int kLaunchGraceMs = 1500;
+
+// Starts command (program and arguments) with argument after them; reports a failure to the
+// author in one message naming the program.
+bool StartProgram(const std::vector<std::string>& command, const std::string& argument,
+                  const std::string& workingFolder, QWidget* parent) {
+    std::vector<std::string> argv = command;
+    argv.push_back(argument);
+    const std::string cause = LaunchProgram(argv, workingFolder, kLaunchGraceMs);
+    if (cause.empty())
+        return true;
+    ServicesPrompt().Message(
+        parent, QCoreApplication::translate("Browser", kMsgBrowserFailed)
+                    .arg(QString::fromStdString(command.front()), QString::fromStdString(cause)));
+    return false;
 }
 
-bool OpenWithDesktop(const std::string& path) {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
-}
-
-struct CPlatformBrowser {
-    const char* name;
-    std::vector<const char*> programs;
-};
-
-const std::vector<CPlatformBrowser>& PlatformBrowsers() {
-    static const std::vector<CPlatformBrowser> browsers = {
-        {"Firefox", {"firefox", "firefox-esr"}},
-        {"Chromium", {"chromium", "chromium-browser"}},
-        {"Google Chrome", {"google-chrome", "google-chrome-stable"}},
-        {"Epiphany", {"epiphany-browser", "epiphany"}},
-        {"Falkon", {"falkon"}},
-        {"Konqueror", {"konqueror"}},
-    };
-    return browsers;
+bool OpenWithDesktop(const std::string& path, QWidget* parent) {
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path))))
+        return true;
+    ServicesPrompt().Message(parent, QCoreApplication::translate("Browser", kMsgDefaultBrowserFailed));
+    return false;
 }
 
 } // namespace
 
-CBrowserChoice CBrowserChoice::Load() {
-    CBrowserChoice choice;
-    CRegKey key;
-    if (key.Open(HKEY_CURRENT_USER, SectionKey()) != ERROR_SUCCESS)
-        return choice;
-    DWORD number = 0;
-    if (key.QueryDWORDValue(kKeyUseDefault, number) == ERROR_SUCCESS)
-        choice.m_nMode = static_cast<int32_t>(number);
-    std::string text;
-    if (key.QueryStringValue(kKeySpecifyBrowser, text) == ERROR_SUCCESS)
-        choice.m_strSpecifiedPath = text;
-    if (key.QueryDWORDValue(kKeyKnownBrowser, number) == ERROR_SUCCESS)
-        choice.m_nKnownIndex = static_cast<int32_t>(number);
-    return choice;
-}
+bool LaunchBrowser(const CBrowserChoice& choice, const std::string& path, QWidget* parent) {
+    const std::vector<std::string> command = choice.Command();
+    if (command.empty())
+        return OpenWithDesktop(path, parent);
 
-bool CBrowserChoice::Save() const {
-    CRegKey key;
-    if (key.Create(HKEY_CURRENT_USER, SectionKey()) != ERROR_SUCCESS)
-        return false;
-    bool ok = key.SetDWORDValue(kKeyUseDefault, static_cast<DWORD>(m_nMode)) == ERROR_SUCCESS;
-    ok = key.SetStringValue(kKeySpecifyBrowser, m_strSpecifiedPath) == ERROR_SUCCESS && ok;
-    ok = key.SetDWORDValue(kKeyKnownBrowser, static_cast<DWORD>(m_nKnownIndex)) == ERROR_SUCCESS &&
-         ok;
-    return ok;
-}
-
-std::string FindOnSearchPath(std::string_view program) {
-    const char* env = std::getenv("PATH");
-    if (env == nullptr || program.empty() || program.find('/') != std::string_view::npos)
-        return {};
-    const std::string_view searchPath = env;
-    size_t start = 0;
-    while (start <= searchPath.size()) {
-        size_t end = searchPath.find(':', start);
-        if (end == std::string_view::npos)
-            end = searchPath.size();
-        const std::string_view folder = searchPath.substr(start, end - start);
-        // An empty entry means the current folder, which a launcher should not trust.
-        if (!folder.empty() && folder.front() == '/') {
-            const std::string candidate = EnsureTrailingSeparator(folder) + std::string(program);
-            if (IsExecutableFile(candidate))
-                return candidate;
-        }
-        start = end + 1;
-    }
-    return {};
-}
-
-CKnownBrowsers::CKnownBrowsers() {
-    ScanRegistry();
-    ScanSearchPath();
-}
-
-std::string CKnownBrowsers::Path(int index) const {
-    return index >= 0 && index < Count() ? m_paths[static_cast<size_t>(index)] : std::string();
-}
-
-std::string CKnownBrowsers::Name(int index) const {
-    return index >= 0 && index < Count() ? m_names[static_cast<size_t>(index)] : std::string();
-}
-
-void CKnownBrowsers::Add(std::string path, std::string name) {
-    m_paths.push_back(std::move(path));
-    m_names.push_back(std::move(name));
-}
-
-void CKnownBrowsers::ScanRegistry() {
-    const std::string explorer =
-        ReadText(HKEY_LOCAL_MACHINE,
-                 "SOFTWARE\\Microsoft\\windows\\CurrentVersion\\App Paths\\IEXPLORE.EXE", "");
-    if (!explorer.empty())
-        Add(explorer, "Internet Explorer");
-
-    const std::string navigatorKey = "SOFTWARE\\Netscape\\Netscape Navigator";
-    const std::string version = ReadText(HKEY_LOCAL_MACHINE, navigatorKey, "CurrentVersion");
-    if (!version.empty()) {
-        // Listed once a version is found, even when its install folder is missing.
-        const std::string folder = ReadText(
-            HKEY_LOCAL_MACHINE, navigatorKey + "\\" + version + "\\Main", "Install Directory");
-        Add(folder + "/Program/Netscape.exe", "Netscape Communicator 4");
-    }
-
-    const std::string folder =
-        ReadText(HKEY_CURRENT_USER, navigatorKey + "\\Main", "Install Directory");
-    if (!folder.empty())
-        Add(folder + "/Program/Netscape.exe", "Netscape Navigator 3");
-}
-
-void CKnownBrowsers::ScanSearchPath() {
-    for (const CPlatformBrowser& browser : PlatformBrowsers()) {
-        for (const char* program : browser.programs) {
-            std::string path = FindOnSearchPath(program);
-            if (!path.empty()) {
-                Add(std::move(path), browser.name);
-                break;
-            }
-        }
-    }
-}
-
-bool LaunchBrowser(const CBrowserChoice& choice, const std::string& path) {
-    std::string program;
-    if (choice.m_nMode == kBrowserKnown)
-        program = CKnownBrowsers().Path(choice.m_nKnownIndex);
-    else if (choice.m_nMode == kBrowserSpecified)
-        program = choice.m_strSpecifiedPath;
-    if (program.empty())
-        return OpenWithDesktop(path);
-
-    if (Upper(program).find("APPLETVIEWER") != std::string::npos) {
+    if (Upper(command.front()).find("APPLETVIEWER") != std::string::npos) {
         // An applet viewer wants the page's folder as its working folder and the bare name.
         // Only the child's folder is set: the editor keeps its own.
-        return StartProgram(program, FileNamePart(path), FolderPart(path));
+        return StartProgram(command, FileNamePart(path), FolderPart(path), parent);
     }
-    return StartProgram(program, path, {});
+    return StartProgram(command, path, {}, parent);
 }

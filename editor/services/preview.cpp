@@ -4,10 +4,15 @@
 #include "editor/services/servicesprompt.h"
 
 #include <QCoreApplication>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <set>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -44,6 +49,32 @@ private:
     bool m_bArmed = true;
 };
 
+// Writes data to a new file at path: never through a link, never over a file that is there.
+bool WriteNewFile(const std::string& path, const std::string& data, mode_t mode = 0644) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0)
+        return false;
+    const char* p = data.data();
+    size_t left = data.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ::close(fd);
+            ::unlink(path.c_str());
+            return false;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    if (::close(fd) != 0) {
+        ::unlink(path.c_str());
+        return false;
+    }
+    return true;
+}
+
 bool CopyRuntime(const std::string& componentFolder, const std::string& folder) {
     if (componentFolder.empty())
         return false;
@@ -51,18 +82,18 @@ bool CopyRuntime(const std::string& componentFolder, const std::string& folder) 
     std::error_code ec;
     if (!fs::is_regular_file(source, ec))
         return false;
-    return fs::copy_file(source, fs::path(folder) / kRuntimeScript,
-                         fs::copy_options::overwrite_existing, ec) &&
-           !ec;
+    std::ifstream in(source, std::ios::binary);
+    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in && !in.eof())
+        return false;
+    // The component's write may have put its own copy there already; this one replaces it
+    // (the name itself, never a file a link there leads to).
+    const std::string target = folder + "/" + kRuntimeScript;
+    ::unlink(target.c_str());
+    return WriteNewFile(target, data);
 }
 
 } // namespace
-
-std::string PreviewFolderFor(const std::string& programFolder) {
-    if (IsWritableFolder(programFolder))
-        return programFolder + "/tmp";
-    return CacheHome() + "/brimble-zephra/tmp";
-}
 
 std::string BuildPreviewPage(const std::string& style, const std::string& script,
                              const std::string& place, bool withRuntime) {
@@ -82,13 +113,17 @@ std::string BuildPreviewPage(const std::string& style, const std::string& script
 std::string WritePreview(CPlaquet& widget, const std::string& folder, QWidget* parent) {
     std::error_code ec;
     fs::create_directories(folder, ec);
+    // The names this step writes are its own: what an earlier preview left under them goes
+    // first (a link is removed, never followed), so every file below is a new one.
+    for (const char* name : {kPreviewConfig, kRuntimeScript, kPreviewPage})
+        ::unlink((folder + "/" + name).c_str());
 
     widget.WriteConfigFile(folder + "/" + kPreviewConfig);
     const bool runtime = CopyRuntime(widget.ComponentFolder(), folder);
 
     const std::string pagePath = folder + "/" + kPreviewPage;
-    std::ofstream page(pagePath, std::ios::binary | std::ios::trunc);
-    if (!page) {
+    struct stat st {};
+    if (::lstat(pagePath.c_str(), &st) == 0) {
         ServicesPrompt().Message(parent, QCoreApplication::translate("Preview", kPreviewFailure));
         return {};
     }
@@ -113,9 +148,7 @@ std::string WritePreview(CPlaquet& widget, const std::string& folder, QWidget* p
     }
 
     const std::string text = BuildPreviewPage(style, script, place, runtime);
-    page.write(text.data(), static_cast<std::streamsize>(text.size()));
-    page.close();
-    if (!page) {
+    if (!WriteNewFile(pagePath, text)) {
         ServicesPrompt().Message(parent, QCoreApplication::translate("Preview", kPreviewFailure));
         return {};
     }
@@ -125,7 +158,35 @@ std::string WritePreview(CPlaquet& widget, const std::string& folder, QWidget* p
 bool Preview(CPlaquet& widget, const std::string& folder, const CBrowserChoice& choice,
              QWidget* parent) {
     const std::string page = WritePreview(widget, folder, parent);
-    return !page.empty() && LaunchBrowser(choice, page);
+    return !page.empty() && LaunchBrowser(choice, page, parent);
+}
+
+bool Preview(CPlaquet& widget, CPreviewFolder& store, const CBrowserChoice& choice,
+             QWidget* parent) {
+    const std::string& folder = store.Folder();
+    if (folder.empty()) {
+        ServicesPrompt().Message(parent, QCoreApplication::translate("Preview", kPreviewFailure));
+        return false;
+    }
+    // Every preview starts from an empty folder, so nothing of the last one can clash with a
+    // support file. Only the copies the widget uses now stay: a preview points the widget at the
+    // copies it makes, and they are the author's images until the next save.
+    std::set<std::string> inUse;
+    for (int16_t i = 0, count = widget.GetResourceNumber(); i < count; ++i) {
+        if (widget.GetResourceLocalPath(i) == folder)
+            inUse.insert(widget.GetResourceName(i));
+    }
+    store.ClearWritten(inUse);
+    const std::set<std::string> before = store.Entries();
+    std::string page;
+    try {
+        page = WritePreview(widget, folder, parent);
+    } catch (...) {
+        store.RecordNewSince(before);
+        throw;
+    }
+    store.RecordNewSince(before);
+    return !page.empty() && LaunchBrowser(choice, page, parent);
 }
 
 bool ViewSample(const CPlaquet& widget, const CBrowserChoice& choice) {
@@ -133,14 +194,4 @@ bool ViewSample(const CPlaquet& widget, const CBrowserChoice& choice) {
     if (widget.SamplePath().empty())
         return false;
     return LaunchBrowser(choice, widget.SamplePath());
-}
-
-void RemovePreviewFolder(const std::string& folder) {
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code ignored;
-        if (!it->is_directory(ignored))
-            fs::remove(it->path(), ignored);
-    }
-    fs::remove(folder, ec); // only when empty
 }

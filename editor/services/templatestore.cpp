@@ -66,7 +66,12 @@ std::string UserTemplateFolder() {
 }
 
 std::string TemplateSaveFolder(const CPlaquet& widget) {
-    if (IsWritableFolder(widget.ComponentFolder()))
+    // An installed component's folder belongs to the installation, which removes it again: the
+    // author's templates must not be in it then, writable or not.
+    std::error_code ec;
+    const bool installed =
+        fs::exists(fs::path(widget.ComponentFolder()) / kInstallManifestName, ec);
+    if (!installed && IsWritableFolder(widget.ComponentFolder()))
         return widget.ComponentFolder();
     return UserTemplateFolder();
 }
@@ -127,20 +132,25 @@ bool SaveAsTemplate(CPlaquet& widget, QWidget* parent) {
     widget.SetTitle(dialog.Name().toStdString());
     widget.SetDescription(dialog.Description().toStdString());
     bool written = false;
+    QString cause;
     try {
         std::error_code ec;
         fs::create_directories(fs::path(path).parent_path(), ec);
         written = widget.WriteConfigFile(path);
+    } catch (const CBindingException& e) {
+        // The component's cause (a support file it could not copy, ...) goes under our message.
+        cause = QString::fromUtf8(e.what());
     } catch (...) {
         widget.SetTitle(oldTitle);
         widget.SetDescription(oldDescription);
         throw;
     }
-    ServicesPrompt().Message(
-        parent,
-        QCoreApplication::translate("Templates",
-                                    written ? kMsgSaveTemplateSuccess : kMsgSaveTemplateFailure),
-        QMessageBox::Ok, written ? QMessageBox::Information : QMessageBox::Warning);
+    QString text = QCoreApplication::translate(
+        "Templates", written ? kMsgSaveTemplateSuccess : kMsgSaveTemplateFailure);
+    if (!cause.isEmpty())
+        text += QStringLiteral("\n") + cause;
+    ServicesPrompt().Message(parent, text, QMessageBox::Ok,
+                             written ? QMessageBox::Information : QMessageBox::Warning);
     widget.SetTitle(oldTitle);
     widget.SetDescription(oldDescription);
     return written;

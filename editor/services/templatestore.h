@@ -1,7 +1,8 @@
 #pragma once
 // The template store: templates are widget configuration files named
-// "<name>_<ProgID>.wgt" in the component's folder. When that folder cannot be written (an
-// installed, system-wide copy) new templates go to the author's own template folder,
+// "<name>_<ProgID>.wgt" in the component's folder. When that folder cannot be written or belongs
+// to an installation (`make install`, whose uninstall removes it) new templates go to the
+// author's own template folder,
 // $XDG_DATA_HOME/brimble-zephra/templates (default ~/.local/share/brimble-zephra/templates), and
 // the lists show the templates of both folders, the component's first.
 
@@ -29,8 +30,12 @@ inline constexpr const char* kMsgRenameFailure = QT_TRANSLATE_NOOP("Templates", 
 // The author's own template folder (not created here).
 std::string UserTemplateFolder();
 
+// The list of files `make install` keeps in the component's folder: its presence marks an
+// installed component.
+inline constexpr const char* kInstallManifestName = ".install-manifest";
+
 // The folder new templates of widget's component are written to: the component folder when it
-// can be written, else UserTemplateFolder().
+// can be written and is not an installed one, else UserTemplateFolder().
 std::string TemplateSaveFolder(const CPlaquet& widget);
 
 // The full path of the template called name in folder ("<folder>/<name>_<ProgID>.wgt"), or
@@ -53,7 +58,9 @@ std::unique_ptr<CPlaquet> BindTemplateWrapper(QWidget* parent, const char* failu
 // The Save as Template command on a document's widget: the dialog, then the widget written to
 // the chosen path under the new name and description, the success or failure message, and the
 // widget's title and description put back. The document is not touched. Returns whether a
-// template was written. Throws CBindingException when the component fails a call.
+// template was written. A write the component fails with a cause is reported as
+// "Save as the template failure!" with the cause on the next line; other calls the component
+// fails throw CBindingException.
 bool SaveAsTemplate(CPlaquet& widget, QWidget* parent = nullptr);
 
 // The Manage Templates command: runs the dialog.

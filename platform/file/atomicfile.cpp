@@ -263,3 +263,81 @@ bool ReadWholeFile(const std::string& path, std::string& out) {
     out.swap(data);
     return true;
 }
+
+bool ReadTextFile(const std::string& path, std::string& out, off_t maxSize,
+                  bool (*firstLineOk)(std::string_view line)) {
+    // Non-blocking, so that opening a FIFO does not wait for a writer; the kind is checked on
+    // the open file, so nothing can be swapped in between.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    struct CCloser {
+        int fd;
+        ~CCloser() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return false;
+    if (!S_ISREG(st.st_mode)) {
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return false;
+    }
+    if (st.st_size > maxSize) {
+        errno = EFBIG;
+        return false;
+    }
+    constexpr size_t kFirstLineMax = 4096;
+    std::string data;
+    data.reserve(static_cast<size_t>(st.st_size));
+    bool firstLineSeen = false;
+    char chunk[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw CFileException(path, std::strerror(errno));
+        }
+        data.append(chunk, static_cast<size_t>(n));
+        // A file that grows while it is read is still held to the limit.
+        if (data.size() > static_cast<size_t>(maxSize)) {
+            errno = EFBIG;
+            return false;
+        }
+        if (!firstLineSeen) {
+            const size_t end = data.find_first_of("\r\n");
+            if (end == std::string::npos && data.size() <= kFirstLineMax)
+                continue;
+            firstLineSeen = true;
+            if (end == std::string::npos || end > kFirstLineMax ||
+                (firstLineOk != nullptr && !firstLineOk(std::string_view(data).substr(0, end)))) {
+                errno = EILSEQ;
+                return false;
+            }
+        }
+    }
+    if (!firstLineSeen && !data.empty() && firstLineOk != nullptr && !firstLineOk(data)) {
+        errno = EILSEQ;
+        return false;
+    }
+    out.swap(data);
+    return true;
+}
+
+std::string ReadTextFileCause(int err) {
+    switch (err) {
+    case EFBIG:
+        return "larger than the " + std::to_string(kMaxWidgetFileSize >> 20) +
+               " MB a widget file may have";
+    case EILSEQ:
+        return "not a widget file (its first line is not the one widget files begin with)";
+    case EINVAL:
+        return "not a regular file";
+    case EISDIR:
+        return std::strerror(EISDIR);
+    default:
+        return {};
+    }
+}

@@ -85,6 +85,23 @@ private:
 // read error after it was opened.
 bool ReadWholeFile(const std::string& path, std::string& out);
 
+// The largest widget file the readers take: far above any real widget, small enough that a
+// mistaken file (a disk image, a sparse file) is refused before it is read.
+inline constexpr off_t kMaxWidgetFileSize = off_t{256} << 20;
+
+// ReadWholeFile for files of a known text form. Returns false, with out unchanged and nothing
+// read beyond the first line, when path is not a regular file (errno EINVAL; EISDIR for a
+// folder), is larger than maxSize (EFBIG), or its first line (the bytes up to the first CR or
+// LF, at most 4096 of them) is refused by firstLineOk (EILSEQ). An empty file is taken.
+// A FIFO or device is never opened for reading in a way that blocks. Throws CFileException on a
+// read error after the file was opened.
+bool ReadTextFile(const std::string& path, std::string& out, off_t maxSize,
+                  bool (*firstLineOk)(std::string_view line));
+
+// Why ReadTextFile refused a file, from the errno it left: a text for a person, "" for errno
+// values it does not set itself.
+std::string ReadTextFileCause(int err);
+
 // The process's file-creation mask, read without changing it (022 when the system does not tell).
 mode_t CurrentUmask();
 

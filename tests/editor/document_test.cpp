@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
+#include <sys/stat.h>
 
 using namespace editortest;
 
@@ -184,8 +185,14 @@ TEST_F(Document, OpenRefusesAnotherComponentsFileAndAMissingFile) {
          "This File is not saved by Brimble Zephra!"},
         {"a missing file", Path("missing.wgt"), "Open " + Path("missing.wgt") + " Error!"},
         {"not a configuration file", Path("folder.wgt"), "Open " + Path("folder.wgt") + " Error!"},
+        // Nothing writes to it: opening it for reading would wait for ever.
+        {"a FIFO", Path("fifo.wgt"), "Open " + Path("fifo.wgt") + " Error!"},
+        {"not text of a widget file", Path("binary.wgt"), "Open " + Path("binary.wgt") + " Error!"},
     };
     fs::create_directories(Path("folder.wgt"));
+    ASSERT_EQ(::mkfifo(Path("fifo.wgt").c_str(), 0600), 0);
+    WriteFile(Path("binary.wgt"),
+              std::string("\x89PNG\r\n\x1a\n\0\0", 10) + ReadFile(kSampleData + "/Sample.wgt"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_answerer.Clear();
@@ -473,4 +480,147 @@ TEST_F(Document, ConflictDialogAfterTheComponentWasUnloaded) {
         m_pApp.reset();
         EXPECT_FALSE(loaded());
     }
+}
+
+namespace {
+
+// The sample with one item line taken out: "Misc" then names an item the file lacks, and the
+// component gives up the menus (the descriptions and the applet settings are still read).
+std::string WithoutAnItemLine(const std::string& text) {
+    const size_t at = text.find("I0-2 = ");
+    const size_t end = text.find("\r\n", at);
+    return text.substr(0, at) + text.substr(end + 2);
+}
+
+} // namespace
+
+TEST_F(Document, AWidgetWhoseMenusCouldNotBeReadIsNeverSavedOver) {
+    const std::string sample = Sample();
+    WriteFile(sample, WithoutAnItemLine(ReadFile(sample)));
+    const std::string original = ReadFile(sample);
+    fs::create_symlink(sample, Path("sample/alias.wgt"));
+
+    ASSERT_TRUE(Start({QString::fromStdString(sample)}));
+    const QString unread =
+        QStringLiteral(
+            "The menus of %1 could not be read (an item is missing or they nest too deep).")
+            .arg(QString::fromStdString(sample));
+    ASSERT_EQ(m_answerer.Messages().size(), 1);
+    EXPECT_TRUE(m_answerer.Messages()[0].startsWith(unread))
+        << m_answerer.Messages()[0].toStdString();
+    EXPECT_EQ(Doc().MenusUnreadFrom(), QString::fromStdString(sample));
+
+    // Configure does not open the designer on an empty tree.
+    m_answerer.Clear();
+    Command(ids::ID_CONFIGURE);
+    ASSERT_EQ(m_answerer.Messages().size(), 1);
+    EXPECT_TRUE(m_answerer.Messages()[0].startsWith(unread));
+
+    // Save, and Save As onto the same file under another spelling, are refused with the cause.
+    Doc().SetModifiedFlag(true);
+    for (const std::string& target :
+         {std::string(), Path("sample/alias.wgt"), Path("sample/../sample/Sample.wgt")}) {
+        SCOPED_TRACE(target);
+        m_answerer.Clear();
+        if (target.empty()) {
+            Command(ids::ID_FILE_SAVE);
+        } else {
+            m_answerer.Queue("saveFile", QString::fromStdString(target));
+            Command(ids::ID_FILE_SAVE_AS);
+        }
+        ASSERT_EQ(m_answerer.Messages().size(), 1);
+        const std::string named = target.empty() ? sample : target;
+        EXPECT_TRUE(m_answerer.Messages()[0].startsWith(
+            QString::fromStdString("Save to " + named + " Error!")))
+            << m_answerer.Messages()[0].toStdString();
+        EXPECT_TRUE(m_answerer.Messages()[0].contains(unread));
+        EXPECT_EQ(ReadFile(sample), original);
+        EXPECT_TRUE(Doc().IsModified());
+    }
+
+    // Save As to another file keeps what was read; that file is the document's from then on.
+    m_answerer.Clear();
+    const std::string kept = Path("sample/kept.wgt");
+    m_answerer.Queue("saveFile", QString::fromStdString(kept));
+    Command(ids::ID_FILE_SAVE_AS);
+    EXPECT_TRUE(m_answerer.Messages().isEmpty()) << m_answerer.Messages().join('|').toStdString();
+    EXPECT_TRUE(Contains(ReadFile(kept), "Title = Sample"));
+    EXPECT_TRUE(Doc().MenusUnreadFrom().isEmpty());
+    EXPECT_EQ(ReadFile(sample), original);
+}
+
+TEST_F(Document, ATemplateWhoseMenusCouldNotBeReadIsNotUsed) {
+    const std::string templ = m_strComponentFolder + "/Ocean_PlaquetServer.Zephra.wgt";
+    std::string text = ReadFile(templ);
+    const size_t at = text.find("\r\nI0-1 = ");
+    ASSERT_NE(at, std::string::npos);
+    text.erase(at, text.find("\r\n", at + 2) - at);
+    WriteFile(templ, text);
+
+    ASSERT_TRUE(Start());
+    CDialogDriver driver;
+    driver.Expect(ids::IDD_NEW_WIDGET, [&](QDialog& d) {
+        auto* list = Control<QListWidget>(d, ids::IDC_TEMPLATE_LIST);
+        list->setCurrentRow(int(list->row(list->findItems("Ocean", Qt::MatchExactly).value(0))));
+        Click(d, ids::IDOK);
+        // The dialog stays for another choice.
+        EXPECT_TRUE(d.isVisible());
+        ASSERT_EQ(m_answerer.Messages().size(), 1);
+        EXPECT_EQ(m_answerer.Messages()[0],
+                  QString::fromStdString(
+                      "The menus of " + templ +
+                      " could not be read (an item is missing or they nest too deep).\n\n"
+                      "Choose another template."));
+        Click(d, ids::IDCANCEL);
+    });
+    Doc().FileNew();
+}
+
+TEST_F(Document, SaveAsAddsTheExtensionToANameTypedWithoutOne) {
+    ASSERT_TRUE(Start({QString::fromStdString(Sample())}));
+    const struct {
+        std::string typed;
+        std::string written;
+    } cases[] = {
+        {Path("sample/plain"), Path("sample/plain.wgt")},
+        {Path("sample/kept.wgt"), Path("sample/kept.wgt")},
+        {Path("sample/other.menu"), Path("sample/other.menu")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        m_answerer.Queue("saveFile", QString::fromStdString(c.typed));
+        Command(ids::ID_FILE_SAVE_AS);
+        EXPECT_TRUE(fs::exists(c.written));
+        EXPECT_EQ(Doc().PathName(), QString::fromStdString(c.written));
+    }
+    EXPECT_FALSE(fs::exists(Path("sample/plain")));
+    // The name with the extension added was not the one the dialog asked about.
+    m_answerer.Clear();
+    WriteFile(Path("sample/plain.wgt"), "mine");
+    m_answerer.Queue("saveFile", QString::fromStdString(Path("sample/plain")));
+    m_answerer.Queue("message", int(QMessageBox::No));
+    Command(ids::ID_FILE_SAVE_AS);
+    EXPECT_EQ(ReadFile(Path("sample/plain.wgt")), "mine");
+    ASSERT_EQ(m_answerer.Messages().size(), 1);
+    EXPECT_TRUE(m_answerer.Messages()[0].contains("already exists"));
+}
+
+TEST_F(Document, SaveAsTemplateFailureSaysSoThenGivesTheCause) {
+    ASSERT_TRUE(Start({QString::fromStdString(Sample())}));
+    // A folder holds the name of a support file in the template folder; the author declines.
+    fs::create_directories(m_strComponentFolder + "/bullet.gif");
+    CDialogDriver driver;
+    driver.Expect(135, [](QDialog& d) {
+        SetEdit(d, 1004, "Broken");
+        Click(d, ids::IDOK);
+    });
+    driver.Expect(4003, [](QDialog& d) { d.reject(); });
+    Command(ids::ID_SAVE_AS_TEMPLATE);
+    const QStringList messages = m_answerer.Messages();
+    ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
+    EXPECT_TRUE(messages[0].startsWith("Save as the template failure!\n"))
+        << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains("bullet.gif")) << messages[0].toStdString();
+    EXPECT_FALSE(fs::exists(m_strComponentFolder + "/Broken_PlaquetServer.Zephra.wgt"));
+    EXPECT_EQ(Widget().GetTitle(), "Sample");
 }

@@ -290,23 +290,19 @@ TEST_F(Startup, PlacementIsSavedAndRestored) {
     }
 }
 
-TEST_F(Startup, ExitEmptiesAndRemovesThePreviewFolder) {
-    ASSERT_TRUE(Start());
+TEST_F(Startup, ExitLeavesAloneWhatThisEditorDidNotWrite) {
+    // "tmp" beside the program is no longer the editor's: whatever is in it stays.
     const std::string tmp = m_strProgramFolder + "/tmp";
     WriteFile(tmp + "/preview.htm", "<html></html>");
-    WriteFile(tmp + "/preview.wgt", "x");
     WriteFile(tmp + "/bullet.gif", "GIF89a");
-    WriteFile(tmp + "/noextension", "x");
-    m_pApp.reset();
-    EXPECT_FALSE(fs::exists(tmp));
-
-    // A folder inside keeps the preview folder; its files are gone all the same.
     ASSERT_TRUE(Start());
-    WriteFile(tmp + "/a.gif", "GIF89a");
-    WriteFile(tmp + "/inner/b.gif", "GIF89a");
     m_pApp->ExitInstance();
-    EXPECT_FALSE(fs::exists(tmp + "/a.gif"));
-    EXPECT_TRUE(fs::exists(tmp + "/inner/b.gif"));
+    EXPECT_EQ(ReadFile(tmp + "/preview.htm"), "<html></html>");
+    EXPECT_EQ(ReadFile(tmp + "/bullet.gif"), "GIF89a");
+    // An editor that never previewed made no folder.
+    for (const auto& entry : fs::directory_iterator(m_strProgramFolder))
+        EXPECT_EQ(entry.path().filename().string().rfind("tmp-", 0), std::string::npos)
+            << entry.path();
 }
 
 TEST_F(Startup, ClosingAModifiedDocumentAsksToSaveIt) {

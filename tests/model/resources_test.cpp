@@ -493,6 +493,51 @@ TEST_F(CopyResources, TheSameFileUnderAnotherSpellingOfTheFolderIsNotCopiedAgain
     (void)clash;
 }
 
+TEST_F(CopyResources, AFileOfTheSameContentAtTheTargetIsNoConflict) {
+    // What an earlier copy (a second preview, a second save) left there: no question, no copy.
+    const std::string same = m_temp.Write("src/a.gif", "GIF89a same");
+    const std::string differs = m_temp.Write("src/b.gif", "GIF89a new");
+    const std::string longer = m_temp.Write("src/c.gif", "GIF89a same plus");
+    const std::string earlier = m_temp.Write("dest/a.gif", "GIF89a same");
+    m_temp.Write("dest/b.gif", "GIF89a old");
+    m_temp.Write("dest/c.gif", "GIF89a same");
+    // A link of the same content is not taken for the file: it may lead anywhere later.
+    const std::string linkedSource = m_temp.Write("src/d.gif", "GIF89a same");
+    std::filesystem::create_symlink(earlier, m_strDest + "d.gif");
+    CZephraItem* i0 = Item(same);
+    CZephraItem* i1 = Item(differs);
+    CZephraItem* i2 = Item(longer);
+    CZephraItem* i3 = Item(linkedSource);
+    struct stat before {};
+    ASSERT_EQ(::stat(earlier.c_str(), &before), 0);
+
+    CRecordingResolver resolver(false);
+    EXPECT_THROW(CopyResourceFiles(m_applet, m_strDest, resolver), CFileException);
+    EXPECT_EQ(resolver.m_sources, (std::vector<std::string>{differs, longer, linkedSource}));
+
+    m_pMenu->RemoveAllItems();
+    i0 = Item(same);
+    CRecordingResolver none(false);
+    EXPECT_NO_THROW(CopyResourceFiles(m_applet, m_strDest, none));
+    EXPECT_EQ(none.m_nCalls, 0);
+    EXPECT_EQ(i0->m_strImageNormal, m_strDest + "a.gif");
+    struct stat after {};
+    ASSERT_EQ(::stat(earlier.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino); // not copied again
+    EXPECT_EQ(FolderEntries(m_strDest),
+              (std::set<std::string>{"a.gif", "b.gif", "c.gif", "d.gif"}));
+
+    std::string field = same;
+    EXPECT_TRUE(CopyResourceFile(field, m_strDest));
+    EXPECT_EQ(field, m_strDest + "a.gif");
+    field = differs;
+    EXPECT_FALSE(CopyResourceFile(field, m_strDest));
+    EXPECT_EQ(field, differs);
+    (void)i1;
+    (void)i2;
+    (void)i3;
+}
+
 TEST(StoredFiles, LinksCountOnlyWhenTheyLeadInsideTheirFolder) {
     CTempFolder temp;
     const std::string folder = temp.Folder("widget");

@@ -1,6 +1,8 @@
 #include "component/model/widgetconfig.h"
+#include "platform/file/atomicfile.h"
 #include "platform/file/fileexception.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -289,8 +291,6 @@ TEST_F(WidgetConfigTest, LoadReadsEachLineAsTheFormatSays) {
              c.AddResource("a", "b", "c");
              c.AddSegment("cursor", "x\r\n");
          }},
-        {"a marker with a trailing space is no marker", nothing,
-         Lines({kDB + " ", "Title = T", kDE, kPB, "P = 1", kPE}), nothing},
         {"keys and values are trimmed, '=' stays in values", nothing,
          Lines({kDB, "Title   =   My menu  ", "\tTab\t=\tv \f\v", "Eq = a=b", " = no key",
                 "Empty =", "no equals sign", kDE}),
@@ -354,8 +354,6 @@ TEST_F(WidgetConfigTest, LoadReadsEachLineAsTheFormatSays) {
              c.SetParameter("Z", "7");
          }},
         {"an empty file changes nothing", populated, "", nothing},
-        {"a file without markers changes nothing", populated,
-         Lines({"Title = New", "Resource Number = 1", "a=b=c"}), nothing},
         {"reading merges into what is there", populated,
          Lines({kDB, "Title = New", "Added = yes", kDE, kPB, "P = new", kPE}),
          [](CWidgetConfig& c) {
@@ -485,7 +483,8 @@ TEST_F(WidgetConfigTest, LoadKeepsNulAndBinaryBytes) {
     std::mt19937 random(20240611);
     for (int round = 0; round < 300; ++round) {
         SCOPED_TRACE(round);
-        std::string text;
+        // Files that start as widget files do; anything may follow.
+        std::string text = kDB + "\r\n";
         const int count = static_cast<int>(random() % 200);
         for (int i = 0; i < count; ++i) {
             if (random() % 4 == 0)
@@ -533,7 +532,8 @@ TEST_F(WidgetConfigTest, FiftyMegabyteLinesReadInOnePass) {
         ASSERT_EQ(c.GetSegments().size(), 1u);
         EXPECT_EQ(c.GetSegments()[0].m_strBody.size(), big + 2);
         const CWidgetConfig before = c;
-        ASSERT_TRUE(LoadText(c, std::string(big, '=')));
+        // Not a widget file: refused after its first line.
+        EXPECT_FALSE(LoadText(c, std::string(big, '=')));
         EXPECT_EQ(c, before);
     }
 }
@@ -576,6 +576,45 @@ TEST_F(WidgetConfigTest, LoadFailsWithoutChangesWhenTheFileCannotBeRead) {
     EXPECT_FALSE(c.Load(fifo)) << "must neither block nor read a FIFO";
     EXPECT_FALSE(c.Load("/dev/zero")) << "must not read an endless device";
     EXPECT_EQ(c, before);
+
+    // Refused before (or right after its first line is) read, whatever follows.
+    const struct {
+        const char* name;
+        std::string text;
+        int err;
+    } refused[] = {
+        {"binary",
+         std::string("\x7F"
+                     "ELF\x02\x01\x01\0\0\0",
+                     12) +
+             kDemoFile,
+         EILSEQ},
+        {"a line before the first part", "# my notes\r\n" + kDemoFile, EILSEQ},
+        {"a first line without end", std::string(5000, 'x'), EILSEQ},
+        {"NULs", std::string(100000, '\0'), EILSEQ},
+        {"a first marker with a trailing space",
+         Lines({kDB + " ", "Title = T", kDE, kPB, "P = 1", kPE}), EILSEQ},
+        {"no markers", Lines({"Title = New", "Resource Number = 1", "a=b=c"}), EILSEQ},
+    };
+    for (const auto& tc : refused) {
+        SCOPED_TRACE(tc.name);
+        errno = 0;
+        EXPECT_FALSE(LoadText(c, tc.text));
+        EXPECT_EQ(errno, tc.err);
+    }
+    // A sparse file past the limit is refused by its size, without a byte read.
+    const std::string huge = m_dir / "huge.wgt";
+    WriteBytes(huge, kDemoFile);
+    ASSERT_EQ(::truncate(huge.c_str(), kMaxWidgetFileSize + 1), 0);
+    errno = 0;
+    EXPECT_FALSE(c.Load(huge));
+    EXPECT_EQ(errno, EFBIG);
+    EXPECT_EQ(c, before);
+    // Cut back to its own size, it reads again.
+    ASSERT_EQ(::truncate(huge.c_str(), static_cast<off_t>(kDemoFile.size())), 0);
+    CWidgetConfig fresh;
+    EXPECT_TRUE(fresh.Load(huge));
+    EXPECT_EQ(fresh, DemoConfig());
 
     // A read error after the file was opened: reading this file at offset 0 fails with EIO.
     if (fs::exists("/proc/self/mem")) {

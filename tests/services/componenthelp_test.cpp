@@ -2,14 +2,23 @@
 #include "component/server/ui/help.h"
 #include "component/server/zephra.h"
 #include "platform/com/com.h"
+#include "platform/registry/browserchoice.h"
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QObject>
+#include <QThread>
 #include <QUrl>
+#include <QVariant>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -22,6 +31,17 @@ public slots:
 
 public:
     std::vector<QUrl> m_urls;
+};
+
+class CMessages : public QObject {
+    Q_OBJECT
+public:
+    Q_INVOKABLE QVariant answer(const QString& kind, const QVariantMap& request) {
+        if (kind == QLatin1String("message"))
+            m_texts.push_back(request.value(QStringLiteral("text")).toString().toStdString());
+        return int(QMessageBox::Ok);
+    }
+    std::vector<std::string> m_texts;
 };
 
 } // namespace
@@ -91,3 +111,57 @@ TEST(ComponentHelp, F1OnTheAppletParametersPageOpensItsPage) {
 }
 
 #include "componenthelp_test.moc"
+
+TEST(ComponentHelp, F1OpensThePageInTheBrowserTheAuthorChose) {
+    char templ[] = "/tmp/zephra-help-XXXXXX";
+    ASSERT_NE(::mkdtemp(templ), nullptr);
+    const std::string root = templ;
+    const char* saved = std::getenv("ZEPHRA_REGISTRY_DIR");
+    const std::string savedValue = saved ? saved : "";
+    ::setenv("ZEPHRA_REGISTRY_DIR", (root + "/registry").c_str(), 1);
+    const std::string browser = root + "/browser";
+    std::ofstream(browser) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.log\"\n";
+    ::chmod(browser.c_str(), 0755);
+    const std::string failing = root + "/failing";
+    std::ofstream(failing) << "#!/bin/sh\necho 'cannot open display' >&2\nexit 1\n";
+    ::chmod(failing.c_str(), 0755);
+    CUrls urls;
+    QDesktopServices::setUrlHandler("file", &urls, "open");
+    CMessages messages;
+    qApp->setProperty("zephraPromptAnswerer", QVariant::fromValue<QObject*>(&messages));
+
+    ASSERT_TRUE((CBrowserChoice{kBrowserSpecified, browser + " --private", 0}).Save());
+    ShowComponentHelp(nullptr, 131175);
+    QElapsedTimer timer;
+    timer.start();
+    while (!fs::exists(browser + ".log") && timer.elapsed() < 10000)
+        QThread::msleep(20);
+    std::ifstream log(browser + ".log");
+    std::string first;
+    std::string second;
+    std::getline(log, first);
+    std::getline(log, second);
+    EXPECT_EQ(first, "--private");
+    EXPECT_EQ(fs::path(second).filename(), "applet-parameters.html");
+    EXPECT_TRUE(urls.m_urls.empty());
+    EXPECT_TRUE(messages.m_texts.empty());
+
+    ASSERT_TRUE((CBrowserChoice{kBrowserSpecified, failing, 0}).Save());
+    ShowComponentHelp(nullptr, 131175);
+    EXPECT_EQ(messages.m_texts,
+              std::vector<std::string>{"The browser " + failing +
+                                       " could not show the page:\ncannot open display"});
+
+    // The default browser stays the desktop's.
+    ASSERT_TRUE((CBrowserChoice{kBrowserDefault, failing, 0}).Save());
+    ShowComponentHelp(nullptr, 131175);
+    EXPECT_EQ(urls.m_urls.size(), 1u);
+
+    qApp->setProperty("zephraPromptAnswerer", QVariant());
+    QDesktopServices::unsetUrlHandler("file");
+    if (saved)
+        ::setenv("ZEPHRA_REGISTRY_DIR", savedValue.c_str(), 1);
+    else
+        ::unsetenv("ZEPHRA_REGISTRY_DIR");
+    fs::remove_all(root);
+}

@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace servicestest;
 
@@ -66,12 +67,17 @@ TEST_F(FrameTest, StartUpRestoresTheBrowserChoice) {
 }
 
 TEST_F(FrameTest, PreviewLeavesTheDocumentUnmodifiedAndTheExitStepCleansUp) {
+    // The folder earlier versions emptied at exit, here a link to the author's own files.
+    WriteFile(Path("mine/index.htm"), "mine");
+    fs::create_symlink(Path("mine"), m_strProgram + "/tmp");
     CBrimbleToolApp& app = Start();
     ASSERT_TRUE(app.Document()->HasWidget());
     EXPECT_FALSE(app.Document()->IsModified());
     Trigger(32774);
-    EXPECT_EQ(OpenedPage(), m_strProgram + "/tmp/preview.htm");
-    EXPECT_TRUE(fs::is_regular_file(m_strProgram + "/tmp/preview.wgt"));
+    const std::string folder = app.PreviewFolder().toStdString();
+    EXPECT_EQ(fs::path(folder).parent_path(), fs::path(m_strProgram));
+    EXPECT_EQ(OpenedPage(), folder + "/preview.htm");
+    EXPECT_TRUE(fs::is_regular_file(folder + "/preview.wgt"));
     EXPECT_FALSE(app.Document()->IsModified());
 
     app.Document()->SetModifiedFlag(true);
@@ -80,7 +86,59 @@ TEST_F(FrameTest, PreviewLeavesTheDocumentUnmodifiedAndTheExitStepCleansUp) {
     app.Document()->SetModifiedFlag(false);
 
     app.ExitInstance();
-    EXPECT_FALSE(fs::exists(m_strProgram + "/tmp"));
+    EXPECT_FALSE(fs::exists(folder));
+    EXPECT_EQ(ReadFile(Path("mine/index.htm")), "mine");
+    EXPECT_TRUE(fs::is_symlink(m_strProgram + "/tmp"));
+}
+
+TEST_F(FrameTest, ABrowserThatCannotShowThePageIsReported) {
+    // Ends at once with an error, as Chromium does when run as root without --no-sandbox.
+    const std::string failing = Path("programs/failing");
+    WriteFile(failing,
+              "#!/bin/sh\necho 'Running as root without --no-sandbox is not supported.' >&2\n"
+              "echo 'second line' >&2\nexit 1\n");
+    ::chmod(failing.c_str(), 0755);
+    const std::string recorder = Path("programs/my browser");
+    WriteStandInBrowser(recorder);
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string message; // "" when it starts
+    };
+    const Case cases[] = {
+        {"missing", Path("programs/none"),
+         "The browser " + Path("programs/none") +
+             " could not show the page:\nNo such file or directory"},
+        {"ends with an error", failing,
+         "The browser " + failing +
+             " could not show the page:\nRunning as root without --no-sandbox is not supported."},
+        {"a path with a blank", recorder, ""},
+        {"program and arguments as a shell splits them", "'" + recorder + "' --new-window \"a b\"",
+         ""},
+        {"a quote left open", "'" + recorder + " --x",
+         "The browser '" + recorder + " --x could not show the page:\nNo such file or directory"},
+    };
+    CBrimbleToolApp& app = Start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_answerer.m_messages.clear();
+        fs::remove(recorder + ".done");
+        app.m_nBrowserMode = kBrowserSpecified;
+        app.m_strSpecifiedBrowser = c.text;
+        Trigger(32774);
+        if (c.message.empty()) {
+            EXPECT_TRUE(m_answerer.m_messages.empty());
+            const CLaunch launch = WaitForLaunch(recorder);
+            ASSERT_FALSE(launch.m_args.empty());
+            EXPECT_EQ(launch.m_args.back(), app.PreviewFolder().toStdString() + "/preview.htm");
+            if (c.text.front() == '\'') {
+                EXPECT_EQ(launch.m_args,
+                          (std::vector<std::string>{"--new-window", "a b", launch.m_args.back()}));
+            }
+        } else {
+            EXPECT_EQ(m_answerer.m_messages, std::vector<std::string>{c.message});
+        }
+    }
 }
 
 TEST_F(FrameTest, HelpCommandsOpenTheirPagesBesideTheProgram) {

@@ -65,4 +65,55 @@ make -s -C "$source" uninstall PREFIX="$prefix" >"$scratch/uninstall.log" 2>&1 |
 grep -qF "$build/bin/PlaquetZephra.so" "$ZEPHRA_REGISTRY_DIR/HKEY_CLASSES_ROOT.reg" ||
     fail "the other copy's registration was removed"
 [ -z "$(find "$prefix" -mindepth 1)" ] || fail "second uninstall left files"
+
+# Installing twice into one prefix, then uninstalling once, leaves nothing behind.
+for round in 1 2; do
+    make -s -C "$source" install BUILD="$build" PREFIX="$prefix" >"$scratch/install.log" 2>&1 ||
+        { cat "$scratch/install.log" >&2; fail "make install, round $round"; }
+done
+make -s -C "$source" uninstall PREFIX="$prefix" >"$scratch/uninstall.log" 2>&1 ||
+    fail "uninstall after two installs"
+left=$(find "$prefix" -mindepth 1)
+[ -z "$left" ] || fail "two installs, one uninstall left: $left"
+
+# What the author keeps in the installed folder (a widget, a template saved there by an older
+# version) is no file of the installation: it stays, and so does the folder holding it.
+make -s -C "$source" install BUILD="$build" PREFIX="$prefix" >"$scratch/install.log" 2>&1 ||
+    fail "make install with the author's files"
+[ -f "$home/.install-manifest" ] || fail "no manifest kept with the installation"
+echo mine >"$home/My_PlaquetServer.Zephra.wgt"
+mkdir -p "$home/My Widget"
+echo mine >"$home/My Widget/shop.wgt"
+make -s -C "$source" uninstall PREFIX="$prefix" >"$scratch/uninstall.log" 2>&1 ||
+    fail "make uninstall with the author's files"
+[ "$(cat "$home/My_PlaquetServer.Zephra.wgt")" = mine ] || fail "the author's template was deleted"
+[ "$(cat "$home/My Widget/shop.wgt")" = mine ] || fail "the author's widget was deleted"
+[ ! -e "$home/PlaquetZephra.so" ] && [ ! -e "$home/help/index.html" ] || fail "installed files left"
+[ ! -e "$prefix/bin" ] || fail "empty bin folder left"
+rm -rf "$prefix/lib"
+
+# A zephra in PREFIX/bin that is not ours is neither replaced nor removed.
+mkdir -p "$prefix/bin"
+printf '#!/bin/sh\necho theirs\n' >"$prefix/bin/zephra"
+if make -s -C "$source" install BUILD="$build" PREFIX="$prefix" >"$scratch/install.log" 2>&1; then
+    fail "install replaced a zephra that is not ours"
+fi
+grep -qF "$prefix/bin/zephra is not ours" "$scratch/install.log" ||
+    { cat "$scratch/install.log" >&2; fail "the refusal does not name the file"; }
+[ "$(cat "$prefix/bin/zephra")" = "$(printf '#!/bin/sh\necho theirs')" ] || fail "their zephra changed"
+[ ! -e "$prefix/lib" ] || fail "a refused install copied files"
+rm -rf "$prefix/bin"
+
+# Through a PREFIX that is a link, the registration names the resolved library; uninstall through
+# the same link removes it.
+ln -s "$prefix" "$scratch/linked"
+make -s -C "$source" install BUILD="$build" PREFIX="$scratch/linked" >"$scratch/install.log" 2>&1 ||
+    { cat "$scratch/install.log" >&2; fail "make install through a link"; }
+make -s -C "$source" uninstall PREFIX="$scratch/linked" >"$scratch/uninstall.log" 2>&1 ||
+    fail "make uninstall through a link"
+if grep -qF "$prefix/lib" "$ZEPHRA_REGISTRY_DIR/HKEY_CLASSES_ROOT.reg" 2>/dev/null; then
+    fail "registration of the removed library left behind"
+fi
+[ -z "$(find "$prefix" -mindepth 1)" ] || fail "uninstall through a link left files"
+
 echo "install and uninstall: ok"

@@ -142,6 +142,22 @@ TEST_F(TemplateTest, SaveAsTemplateRefusesBadAndTakenNames) {
     EXPECT_EQ(widget.GetTitle(), "Normal");
 }
 
+TEST_F(TemplateTest, AnInstalledComponentFolderSendsTemplatesToTheUsersFolder) {
+    // Writable, but an uninstall would take the author's templates with it.
+    WriteFile(m_strComponent + "/.install-manifest", m_strComponent + "/PlaquetZephra.so\n");
+    const std::string user = Path("data") + "/brimble-zephra/templates";
+    CRecordingPrompt prompt;
+    CPlaquet widget(prompt);
+    ASSERT_TRUE(widget.CreateFromProgID(kPlaquetProgID));
+    ASSERT_TRUE(RunSaveAsTemplate(widget, [&](QWidget* dialog) {
+        EXPECT_EQ(Find<QLabel>(dialog, 1008)->text().toStdString(),
+                  user + "/Normal_PlaquetServer.Zephra.wgt");
+        Find<QPushButton>(dialog, 1)->click();
+    }));
+    EXPECT_TRUE(fs::is_regular_file(user + "/Normal_PlaquetServer.Zephra.wgt"));
+    EXPECT_FALSE(fs::exists(TemplatePath("Normal")));
+}
+
 TEST_F(TemplateTest, AReadOnlyComponentFolderSendsTemplatesToTheUsersFolder) {
     MakeTemplate(m_strComponent, "Classic", "Shipped");
     SetWritableFolderCheck(

@@ -264,6 +264,8 @@ TEST_F(AppletPageTest, ClassFileBrowseChangesOnlyTheCodebase) {
     EXPECT_EQ(Box(4024)->text(), classPath);
     EXPECT_EQ(m_answerer.Requests(kPromptWebPathFile)[0].value(QStringLiteral("path")).toString(),
               classPath);
+    // The class file is not shipped: the picker must confirm a name that names no file.
+    EXPECT_EQ(m_answerer.Requests(kPromptWebPathFile)[0].value(kPromptMustExist), QVariant(false));
     const std::string web = Zephra().GetHTMLBody(1);
     EXPECT_NE(web.find("codebase=\"java/\""), std::string::npos) << web;
 }

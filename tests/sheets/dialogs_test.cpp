@@ -6,6 +6,8 @@
 #include "sheetfixture.h"
 #include "tests/support/treebuild.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 using namespace sheettest;
@@ -50,6 +52,21 @@ TEST(WebPathTest, DialogCarriesTheWebPathPanel) {
     EXPECT_EQ(web->text(), QStringLiteral("snd/"));
     EXPECT_TRUE(dialog.testOption(QFileDialog::DontUseNativeDialog));
     EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFile);
+}
+
+TEST(WebPathTest, APickerOfAWebPathConfirmsAFileThatDoesNotExist) {
+    // (A picker of existing files answers such a name with a modal warning of Qt's own.)
+    const QString missing = QDir::tempPath() + QStringLiteral("/zephra-no-such-file.class");
+    ASSERT_FALSE(QFileInfo::exists(missing));
+    CWebPathFileDialog dialog(nullptr, QStringLiteral("Java Class(*.Class) | *.Class"), missing,
+                              QStringLiteral("java/"), false);
+    EXPECT_EQ(dialog.fileMode(), QFileDialog::AnyFile);
+    dialog.show();
+    // OK on the preset name (accept is a protected slot).
+    ASSERT_TRUE(QMetaObject::invokeMethod(&dialog, "accept", Qt::DirectConnection));
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.selectedFiles(), QStringList{missing});
+    EXPECT_EQ(dialog.WebPathText(), QStringLiteral("java/"));
 }
 
 // A top-level menu of three items (the second hidden) whose first item opens a sub menu of

@@ -17,6 +17,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 extern char** environ;
@@ -366,6 +367,10 @@ TEST_F(ZephraTool, FilesThatCannotBeUsed) {
     InstallComponent(Path("component"));
     const std::string foreign = WriteForeignWidget(Path("foreign.wgt"), "Foreign");
     fs::create_directories(Path("folder.wgt"));
+    // Refused by its size before a byte is read, and refused after its first line.
+    WriteFile(Path("huge.wgt"), ReadFile(foreign));
+    ASSERT_EQ(::truncate(Path("huge.wgt").c_str(), (off_t{256} << 20) + 1), 0);
+    WriteFile(Path("picture.wgt"), std::string("GIF89a\x01\0\0", 9) + ReadFile(foreign));
     struct Case {
         std::string file;
         std::vector<std::string> parts;
@@ -376,6 +381,8 @@ TEST_F(ZephraTool, FilesThatCannotBeUsed) {
         {Path("folder.wgt"), {"Open " + Path("folder.wgt") + " Error!", "Is a directory"}},
         {foreign, {foreign + ": This File is not saved by Brimble Zephra!"}},
         {"/proc/self/mem", {"/proc/self/mem", "Input/output error"}},
+        {Path("huge.wgt"), {"Open " + Path("huge.wgt") + " Error!", "larger than the 256 MB"}},
+        {Path("picture.wgt"), {"Open " + Path("picture.wgt") + " Error!", "not a widget file"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

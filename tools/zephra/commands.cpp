@@ -8,6 +8,7 @@
 #include "platform/registry/registry.h"
 #include "platform/text/pathutil.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -209,6 +210,21 @@ std::string ReadFailureCause(const std::string& path) {
         return "not a regular file";
     if (::access(path.c_str(), R_OK) != 0)
         return std::strerror(errno);
+    if (st.st_size > kMaxWidgetFileSize)
+        return ReadTextFileCause(EFBIG);
+    // The readers take only files that start as widget files do.
+    if (std::FILE* file = std::fopen(path.c_str(), "rbe")) {
+        char head[4096];
+        const size_t n = std::fread(head, 1, sizeof head, file);
+        std::fclose(file);
+        const std::string_view text(head, n);
+        const std::string_view first = text.substr(0, text.find_first_of("\r\n"));
+        std::string lower(first);
+        for (char& c : lower)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (n > 0 && lower != "========== description part begin ==========")
+            return ReadTextFileCause(EILSEQ);
+    }
     return "cannot be opened";
 }
 

@@ -8,11 +8,12 @@
 #include <QLineEdit>
 
 CWebPathFileDialog::CWebPathFileDialog(QWidget* parent, const QString& filter,
-                                       const QString& initialFile, const QString& initialWebPath)
+                                       const QString& initialFile, const QString& initialWebPath,
+                                       bool mustExist)
     : QFileDialog(parent), m_pWebPath(new QLineEdit(this)) {
     setOption(QFileDialog::DontUseNativeDialog, true);
     setAcceptMode(QFileDialog::AcceptOpen);
-    setFileMode(QFileDialog::ExistingFile);
+    setFileMode(mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     setNameFilters(NameFilters(filter));
     if (!initialFile.isEmpty()) {
         const QFileInfo info(initialFile);
@@ -63,10 +64,12 @@ QStringList CWebPathFileDialog::NameFilters(const QString& filter) {
 
 std::optional<CWebPathChoice> CWebPathFileDialog::Choose(QWidget* parent, const QString& filter,
                                                          const QString& initialFile,
-                                                         const QString& initialWebPath) {
-    const QVariant answer = AskPromptAnswerer(
-        kPromptWebPathFile,
-        {{kPromptFilter, filter}, {kPromptPath, initialFile}, {kPromptWebPath, initialWebPath}});
+                                                         const QString& initialWebPath,
+                                                         bool mustExist) {
+    const QVariant answer = AskPromptAnswerer(kPromptWebPathFile, {{kPromptFilter, filter},
+                                                                   {kPromptPath, initialFile},
+                                                                   {kPromptWebPath, initialWebPath},
+                                                                   {kPromptMustExist, mustExist}});
     if (answer.isValid()) {
         const QVariantMap map = answer.toMap();
         const QString path = map.value(kPromptPath).toString();
@@ -74,7 +77,7 @@ std::optional<CWebPathChoice> CWebPathFileDialog::Choose(QWidget* parent, const 
             return std::nullopt;
         return CWebPathChoice{path, NormalizeWebPath(map.value(kPromptWebPath).toString())};
     }
-    CWebPathFileDialog dialog(parent, filter, initialFile, initialWebPath);
+    CWebPathFileDialog dialog(parent, filter, initialFile, initialWebPath, mustExist);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return CWebPathChoice{dialog.selectedFiles().constFirst(),

@@ -29,18 +29,22 @@ class CWebPathFileDialog : public QFileDialog {
     Q_OBJECT
 public:
     // filter is "description | patterns | description | patterns ..." with patterns separated by
-    // ';' (trailing '|' ignored); initialFile a full path or empty.
+    // ';' (trailing '|' ignored); initialFile a full path or empty. mustExist false: the dialog
+    // chooses a web path, not a file to read, and accepts a name (typed or preset) that names no
+    // file.
     CWebPathFileDialog(QWidget* parent, const QString& filter, const QString& initialFile,
-                       const QString& initialWebPath);
+                       const QString& initialWebPath, bool mustExist = true);
 
     // The panel's text as typed.
     QString WebPathText() const;
     QLineEdit* WebPathEdit() const { return m_pWebPath; }
 
-    // Runs the choice; nullopt when cancelled (the caller then changes nothing).
+    // Runs the choice; nullopt when cancelled (the caller then changes nothing). The prompt
+    // seam's request carries filter, path, webPath and mustExist.
     static std::optional<CWebPathChoice> Choose(QWidget* parent, const QString& filter,
                                                 const QString& initialFile,
-                                                const QString& initialWebPath);
+                                                const QString& initialWebPath,
+                                                bool mustExist = true);
 
     // The web folder for a typed web path: "" for a blank one; otherwise the text without the
     // blanks around it, every '\' turned into '/', ending with '/'.

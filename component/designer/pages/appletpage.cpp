@@ -264,9 +264,11 @@ void CDlgAppletParam::OnBrowseCodebase() {
     if (!UpdateData(true))
         return;
     CAppletParameters& applet = Owner().Applet();
-    // Only the web folder is taken: the class file always comes from the component's folder.
-    const auto choice = CWebPathFileDialog::Choose(this, tr(kClassFilter), m_pWebPath->text(),
-                                                   QString::fromStdString(applet.m_strCodebase));
+    // Only the web folder is taken: the class file always comes from the component's folder,
+    // and need not be there (it is not shipped), so any name confirms the choice.
+    const auto choice =
+        CWebPathFileDialog::Choose(this, tr(kClassFilter), m_pWebPath->text(),
+                                   QString::fromStdString(applet.m_strCodebase), false);
     if (!choice)
         return;
     applet.m_strCodebase = choice->webPath.toStdString();

@@ -1,6 +1,9 @@
 #include "component/server/ui/help.h"
 
 #include "component/server/module.h"
+#include "component/server/ui/prompt.h"
+#include "platform/file/launch.h"
+#include "platform/registry/browserchoice.h"
 
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -9,6 +12,9 @@
 #include <map>
 
 namespace {
+
+// As long as the editor gives a browser to fail at once.
+constexpr int kHelpLaunchGraceMs = 1500;
 
 // Dialog ids of the component's windows.
 constexpr int kDesigner = 5001;
@@ -65,9 +71,21 @@ std::string ComponentHelpPath(int context) {
     return ZephraApp().ComponentFolder() + "/help/" + page;
 }
 
-void ShowComponentHelp(QWidget* /*from*/, int context) {
+void ShowComponentHelp(QWidget* from, int context) {
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
         return;
-    QDesktopServices::openUrl(
-        QUrl::fromLocalFile(QString::fromStdString(ComponentHelpPath(context))));
+    const std::string path = ComponentHelpPath(context);
+    // The browser the author chose in the editor, which keeps it in the registry.
+    const std::vector<std::string> command = CBrowserChoice::Load().Command();
+    if (command.empty()) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+        return;
+    }
+    std::vector<std::string> argv = command;
+    argv.push_back(path);
+    const std::string cause = LaunchProgram(argv, {}, kHelpLaunchGraceMs);
+    if (!cause.empty())
+        ComponentPrompt().Message(
+            from, QStringLiteral("The browser %1 could not show the page:\n%2")
+                      .arg(QString::fromStdString(command.front()), QString::fromStdString(cause)));
 }
