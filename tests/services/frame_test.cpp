@@ -121,13 +121,13 @@ TEST_F(FrameTest, ABrowserThatCannotShowThePageIsReported) {
     CBrimbleToolApp& app = Start();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        m_answerer.m_messages.clear();
+        m_answerer.Clear();
         fs::remove(recorder + ".done");
         app.m_nBrowserMode = kBrowserSpecified;
         app.m_strSpecifiedBrowser = c.text;
         Trigger(32774);
         if (c.message.empty()) {
-            EXPECT_TRUE(m_answerer.m_messages.empty());
+            EXPECT_TRUE(m_answerer.Messages().empty());
             const CLaunch launch = WaitForLaunch(recorder);
             ASSERT_FALSE(launch.m_args.empty());
             EXPECT_EQ(launch.m_args.back(), app.PreviewFolder().toStdString() + "/preview.htm");
@@ -136,7 +136,7 @@ TEST_F(FrameTest, ABrowserThatCannotShowThePageIsReported) {
                           (std::vector<std::string>{"--new-window", "a b", launch.m_args.back()}));
             }
         } else {
-            EXPECT_EQ(m_answerer.m_messages, std::vector<std::string>{c.message});
+            EXPECT_EQ(m_answerer.Messages(), QStringList{QString::fromStdString(c.message)});
         }
     }
 }

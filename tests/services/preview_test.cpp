@@ -164,7 +164,7 @@ TEST_F(PreviewTest, EachEditorPreviewsInAFolderOfItsOwnAndRemovesOnlyWhatItWrote
     second.Remove();
     EXPECT_FALSE(fs::exists(b));
     EXPECT_EQ(ReadFile(Path("mine/keep.gif")), "mine");
-    EXPECT_TRUE(m_answerer.m_messages.empty());
+    EXPECT_TRUE(m_answerer.Messages().empty());
 }
 
 TEST_F(PreviewTest, APreviewNeverWritesThroughALinkInItsFolder) {
@@ -205,7 +205,7 @@ TEST_F(PreviewTest, ASecondPreviewNeverAsksAndKeepsTheImagesTheWidgetUses) {
     ASSERT_TRUE(Preview(widget, store, CBrowserChoice{}));
     EXPECT_EQ(ReadFile(store.Folder() + "/bullet.gif"), "GIF89a changed");
     EXPECT_FALSE(fs::exists(store.Folder() + "/bullet-2.gif"));
-    EXPECT_TRUE(m_answerer.m_messages.empty());
+    EXPECT_TRUE(m_answerer.Messages().empty());
     EXPECT_EQ(m_urls.m_urls.size(), 3u);
 }
 
