@@ -1096,17 +1096,26 @@
         setCollapsed(box, box.collapse > 0 ? space < box.collapse : box.need > space);
     }
 
-    // Watches the container and the viewport once the box is in the page.
+    // Watches the container and the viewport once the box is in the page. The first look is
+    // taken at once, so the page never shows a bar that does not fit; later ones wait for the
+    // next frame, since a change made while the observer reports would resize what it watches.
     function watch(box, signal) {
         if (box.collapse < 0) return;
-        var check = function () { fit(box); };
+        fit(box);
+        var frame = 0;
+        var check = function () {
+            if (frame) return;
+            frame = requestAnimationFrame(function () {
+                frame = 0;
+                fit(box);
+            });
+        };
         if (window.ResizeObserver) {
             box.observer = new ResizeObserver(check);
             if (box.nav.parentElement) box.observer.observe(box.nav.parentElement);
             box.observer.observe(box.doc.documentElement);
         } else {
             window.addEventListener('resize', check, {signal: signal});
-            setTimeout(check, 0);
         }
     }
 
