@@ -8,9 +8,15 @@
  *
  * When the document has been parsed, every <applet code="zephracore.class"> element is replaced by
  * a <nav> box of the applet's width, height and alignment that holds the menus, read from the
- * applet's <param> lines. Blocks added to the page later are turned into menus by
- * window.zephraInit(root), which handles the applets inside root (default: the whole document)
- * and returns the boxes it made.
+ * applet's <param> lines. A nav may not stand in a paragraph: when the applet's parent is a <p>,
+ * the box goes right after it with the paragraph's alignment (in its place when the paragraph held
+ * nothing else). Blocks added to the page later are turned into menus by window.zephraInit(root),
+ * which handles the applets inside root (default: the whole document) and returns the boxes it
+ * made; window.zephraDestroy(root) removes the boxes under root with their listeners and rules
+ * and puts their applets back, so that zephraInit can make them again.
+ *
+ * Every cell carries data-zephra-item="M/K": the numbers of its menu and item in the block, as in
+ * the name of its line ("I" M "-" K).
  *
  * Reading the parameters
  *   Values are cut at commas; in every field "~@^`" stands for a comma and "|_#`" for a line
@@ -58,20 +64,34 @@
  * Behaviour and accessibility
  *   The box is a nav landmark named after the applet (its alt, title or name attribute, else
  *   "Menu", numbered when a page holds several). Every menu is a list; items with a link are
- *   links (target frame from the item; "_blank" opens with noopener), items that only open a
- *   sub menu are buttons, items with neither are disabled buttons. Items that open a sub menu
- *   carry aria-expanded and aria-controls (disclosure navigation). The description is the
- *   item's tooltip and accessible description; an item without a label is named by its
- *   description, else its link.
+ *   links (target frame from the item; "_blank" in any case opens with noopener), items that only
+ *   open a sub menu are buttons, items with neither are disabled buttons. A link that also opens a
+ *   sub menu gets a small expand button beside it, named "<label> sub menu": the link follows its
+ *   address, the button opens the sub menu (disclosure navigation: openers carry aria-expanded and
+ *   aria-controls). The description is the item's tooltip and accessible description; an item
+ *   without a label is named by its description, else its link. The link to the page shown (the
+ *   same address apart from the fragment) carries aria-current="page" and shows its clicked look.
  *   Top-level menus are always shown. A sub menu opens when the pointer rests on its item,
  *   closes when the pointer has left the item and the sub menu, opens when its item gets the
- *   keyboard focus and on a click or tap of a button (a second tap, or Enter or Space, closes
- *   it); menus may reach beyond the box, which does not cut them. On touch, a first tap on a link
- *   that opens a sub menu opens it, the second follows the link. Escape closes the innermost open
- *   sub menu and returns the focus to its item (menus the pointer opened close with Escape
- *   wherever the focus is); the arrow keys, Home and End move within a menu.
+ *   keyboard focus and on a click or tap of its button (a second tap, or Enter or Space, closes
+ *   it); menus may reach beyond the box, which does not cut them. A sub menu that would pass the
+ *   right or bottom edge of the viewport opens on the other side of its item or moves up; one
+ *   taller than the viewport scrolls within itself. Escape closes the innermost open sub menu and
+ *   returns the focus to its item (menus the pointer opened close with Escape wherever the focus
+ *   is). Arrow keys: along a menu they move between its items (Home, End to the ends), across it
+ *   towards where sub menus open (Down below a horizontal bar, Right beside a vertical menu) they
+ *   open the item's sub menu and move into it, and the other way they go back to its item.
+ *   On a right-to-left page (dir="rtl" on the applet or above it) everything mirrors: menus are
+ *   placed from the right, left and right alignment swap, sub menus open leftwards, and so do
+ *   the arrow keys.
+ *   Collapsed form: when the menus need more room than the box's container gives (or the
+ *   viewport), the box shows one menu button instead (44 by 44 pixels, named like the box), which
+ *   opens a vertical panel of every menu as accordions in the menus' colours and the items' looks;
+ *   it switches back when there is room. data-zephra-collapse on the applet: "never", or a width
+ *   in pixels below which to collapse. A link to the page shown closes the panel.
  *   Mouse-over look on hover, focus and while the item's sub menu is open; clicked look while
- *   pressed. Sounds fail quietly where the browser does not allow them yet.
+ *   pressed. Sounds fail quietly where the browser does not allow them yet. With
+ *   prefers-reduced-motion there is no transition; the only delays are hover intent's.
  *   While item or background images load, the loading message and (when asked for) a progress
  *   bar stand in the box; the menus show once every image has loaded or failed, or after four
  *   seconds at most.

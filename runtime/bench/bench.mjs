@@ -111,13 +111,15 @@ function builtPage(block) {
 <script>window.benchStart = performance.now();</script>
 <script src="zephracore.js"></script>
 <script>
-(function wait() {
+// Told when the box is ready rather than asking: polling would cut the idle time the builder uses.
+new MutationObserver(function (changes, observer) {
   var nav = document.querySelector('nav[data-zephra-ready]');
-  if (!nav) { setTimeout(wait, 5); return; }
+  if (!nav) return;
+  observer.disconnect();
   nav.querySelectorAll('ul[hidden]').forEach(function (ul) { ul.hidden = false; });
   document.body.offsetHeight;
   window.benchEnd = performance.now();
-})();
+}).observe(document.body, { attributes: true, subtree: true, attributeFilter: ['data-zephra-ready'] });
 </script>
 </body></html>`;
 }

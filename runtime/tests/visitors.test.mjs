@@ -147,6 +147,20 @@ describe('narrow screens', () => {
         await tab.done();
     });
 
+    it('a panel longer than the viewport scrolls within itself', async () => {
+        const tab = await open('three.htm', { viewport: { width: 390, height: 300 } });
+        await tab.getByRole('button', { name: 'Menu', exact: true }).click();
+        const panel = await tab.evaluate(() => {
+            const p = document.querySelector('nav.zephra-box .zpanel');
+            p.scrollTop = p.scrollHeight;
+            const last = [...p.querySelectorAll('.zc')].pop().getBoundingClientRect();
+            return { height: p.clientHeight, scrolls: p.scrollHeight > p.clientHeight,
+                     lastInside: last.bottom <= p.getBoundingClientRect().bottom + 1 };
+        });
+        assert.deepEqual(panel, { height: 256, scrolls: true, lastInside: true });
+        await tab.done();
+    });
+
     it('follows data-zephra-collapse: never, or a width below which to collapse', async () => {
         const cases = [
             // attribute, viewport width, collapsed
