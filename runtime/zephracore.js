@@ -1116,12 +1116,14 @@
         setCollapsed(box, box.collapse > 0 ? space < box.collapse : box.need > space);
     }
 
-    // Watches the container and the viewport once the box is in the page. The first look is
-    // taken at once, so the page never shows a bar that does not fit; later ones wait for the
+    // Watches the container and the viewport once the box is in the page. Changes wait for the
     // next frame, since a change made while the observer reports would resize what it watches.
+    // Where the screen itself is too narrow (phones, strong zoom) the first look is taken at
+    // once, so that the bar never shows there; it costs a layout, which wider screens are spared.
     function watch(box, signal) {
         if (box.collapse < 0) return;
-        fit(box);
+        var screenWidth = window.screen ? screen.width : 0;
+        if (!screenWidth || (box.collapse > 0 ? screenWidth < box.collapse : box.need > screenWidth)) fit(box);
         var frame = 0;
         var check = function () {
             if (frame) return;
