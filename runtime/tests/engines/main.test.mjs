@@ -140,6 +140,10 @@ for (const engine of engines) {
             const tab = await open(session, 'three.htm', { width: 390, height: 700 });
             const width = await tab.evaluate(() => document.documentElement.clientWidth);
             assert.ok(width < 520, `the viewport is narrower than the box (${width})`);
+            // Where the screen is wider than the menus, the box collapses in the frame after the
+            // observer's first report.
+            await until(() => tab.evaluate(() => document.querySelector('nav.zephra-box').classList.contains('zcol')),
+                        'the box to collapse', 5000);
             const closed = await tab.evaluate(() => {
                 const toggle = document.querySelector('nav.zephra-box .ztog');
                 const r = toggle.getBoundingClientRect();
