@@ -54,11 +54,12 @@ define install_missing
 	fi
 endef
 
-# The browser tests of runtime/ (zephracore.js): Debian's chromium, Java for the Nu HTML Checker
-# (npm vnu-jar), node and npm unless a node is already there, and the npm packages of
-# runtime/package-lock.json, installed again when the lock file is newer than what node_modules
-# holds.
-BROWSER_PACKAGES = chromium default-jre-headless $(if $(shell command -v node),,nodejs npm)
+# The browser tests of runtime/ (zephracore.js): Debian's chromium, firefox-esr and WebKitGTK's
+# WebDriver with an X server to show it on, Java for the Nu HTML Checker (npm vnu-jar), node and
+# npm unless a node is already there, and the npm packages of runtime/package-lock.json,
+# installed again when the lock file is newer than what node_modules holds.
+BROWSER_PACKAGES = chromium firefox-esr webkit2gtk-driver xvfb default-jre-headless \
+	$(if $(shell command -v node),,nodejs npm)
 
 deps:
 	$(call install_missing,$(PACKAGES) $(BROWSER_PACKAGES) $(PACKAGE_PACKAGES))

@@ -12,6 +12,12 @@
 // loaded alternately; times are medians of N runs (default 15), the ratio is the median of the
 // ratios of the runs taken side by side, and the ratio of the fastest loads of each is given too
 // (on a busy machine the fastest load is the one least disturbed).
+//
+// A second table builds every sub menu: trees of about 400 and 1,000 sub menus whose items share
+// one look, and the same trees where every sub menu has an item style of its own (each adds its
+// rules to the page's style sheet). The figure is the time from the mark until every sub menu is
+// built (data-zephra-ready) and laid out once shown; per item and against the shared tree of the
+// same size, it shows whether the cost of a style of its own stays the same as the page grows.
 
 import fs from 'node:fs';
 import path from 'node:path';
@@ -22,6 +28,9 @@ const require = createRequire(import.meta.url);
 const runsArg = process.argv.indexOf('--runs');
 const runs = runsArg > 0 ? Number(process.argv[runsArg + 1]) : 15;
 const sizes = [100, 1000, 10000];
+// Items of the trees with about 400 and 1,000 sub menus (ten items each, below a bar of ten).
+const styledSizes = [4010, 10010];
+const styledRuns = Math.max(3, Math.min(runs, 5));
 
 function escapeHtml(text) {
     return text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
@@ -95,6 +104,26 @@ ${finish.replace('SETUP', 'document.querySelector("nav").getBoundingClientRect()
 </body></html>`;
 }
 
+// Every sub menu built, then all of them shown and laid out.
+function builtPage(block) {
+    return `<!DOCTYPE html><html lang="en"><head><meta charset="utf-8"><title>zephracore.js</title></head>
+<body>${block}
+<script>window.benchStart = performance.now();</script>
+<script src="zephracore.js"></script>
+<script>
+// Told when the box is ready rather than asking: polling would cut the idle time the builder uses.
+new MutationObserver(function (changes, observer) {
+  var nav = document.querySelector('nav[data-zephra-ready]');
+  if (!nav) return;
+  observer.disconnect();
+  nav.querySelectorAll('ul[hidden]').forEach(function (ul) { ul.hidden = false; });
+  document.body.offsetHeight;
+  window.benchEnd = performance.now();
+}).observe(document.body, { attributes: true, subtree: true, attributeFilter: ['data-zephra-ready'] });
+</script>
+</body></html>`;
+}
+
 function smartMenusPage(lists) {
     return `<!DOCTYPE html><html lang="en"><head><meta charset="utf-8"><title>SmartMenus</title>
 <link rel="stylesheet" href="sm-core-css.css"><link rel="stylesheet" href="sm-simple.css"></head>
@@ -120,8 +149,9 @@ fs.copyFileSync(path.join(smDist, 'css', 'sm-simple', 'sm-simple.css'), ws.file(
 
 const browser = await launchBrowser();
 const rows = [];
+const styled = [];
+const tab = await browser.newPage();
 try {
-    const tab = await browser.newPage();
     for (const size of sizes) {
         ws.run('zephra_runtime_fixture', ['tree', String(size), ws.file(`tree${size}.wgt`)]);
         const block = ws.html(`tree${size}.wgt`);
@@ -155,6 +185,27 @@ try {
         rows.push({ size: lists.items, zephra: median(times.zephra), smart: median(times.smart),
                     ratio: median(ratios), best: Math.min(...times.zephra) / Math.min(...times.smart) });
     }
+    for (const size of styledSizes) {
+        const times = {};
+        for (const kind of ['shared', 'distinct']) {
+            const widget = ws.file(`styled${size}${kind}.wgt`);
+            ws.run('zephra_runtime_fixture', ['tree', String(size), widget, ...(kind === 'distinct' ? ['distinct'] : [])]);
+            const url = ws.write(`styled${size}${kind}.htm`, builtPage(ws.html(path.basename(widget))));
+            times[kind] = { url, ms: [] };
+        }
+        for (let run = 0; run <= styledRuns; run++) {
+            for (const kind of ['shared', 'distinct']) {
+                await tab.goto(times[kind].url);
+                await tab.waitForFunction(() => window.benchEnd !== undefined, { timeout: 300000 });
+                const ms = await tab.evaluate(() => window.benchEnd - window.benchStart);
+                if (run > 0) times[kind].ms.push(ms);
+            }
+        }
+        const menus = await tab.evaluate(() => document.querySelectorAll('nav ul ul').length);
+        const classes = await tab.evaluate(() => new Set([...document.querySelectorAll('nav ul ul')]
+            .map((ul) => ul.className)).size);
+        styled.push({ size, menus, classes, shared: median(times.shared.ms), distinct: median(times.distinct.ms) });
+    }
 } finally {
     await browser.close();
     ws.remove();
@@ -172,4 +223,14 @@ for (const row of rows) {
     console.log(`| ${row.size.toLocaleString('en')} | ${fmt(row.zephra)} ms | ${fmt(row.smart)} ms | ` +
                 `${fmt(row.ratio)} | ${fmt(row.best)} | ${fmt(perItem, 1)} µs | ${fmt(perItem / basePerItem)} | ` +
                 `${fmt((row.smart * 1000) / row.size, 1)} µs |`);
+}
+
+console.log(`\nEvery sub menu built and laid out, headless Chromium, medians of ${styledRuns} loads\n`);
+console.log('| Items | Sub menus | Distinct styles | Shared look | A style per sub menu | Distinct vs shared | ' +
+            'Per item, shared | Per item, distinct |');
+console.log('|--:|--:|--:|--:|--:|--:|--:|--:|');
+for (const row of styled) {
+    console.log(`| ${row.size.toLocaleString('en')} | ${row.menus.toLocaleString('en')} | ${row.classes.toLocaleString('en')} | ` +
+                `${fmt(row.shared)} ms | ${fmt(row.distinct)} ms | ${fmt(row.distinct / row.shared)} | ` +
+                `${fmt((row.shared * 1000) / row.size, 1)} µs | ${fmt((row.distinct * 1000) / row.size, 1)} µs |`);
 }

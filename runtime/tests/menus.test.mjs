@@ -108,21 +108,44 @@ describe('geometry', () => {
         });
     }
 
-    it('the box takes the applet\'s place in its paragraph', async () => {
+    it('puts the box after its paragraph with the paragraph\'s alignment', async () => {
+        // The component's own block: a paragraph that holds only the applet gives its place up.
         const tab = await open('three.htm');
         const found = await tab.evaluate(() => {
             const nav = document.querySelector('nav.zephra-box');
             return {
                 applets: document.querySelectorAll('applet').length,
+                inParagraph: !!nav.closest('p'),
+                paragraphs: document.querySelectorAll('main p').length,
                 parent: nav.parentElement.tagName,
-                align: nav.parentElement.getAttribute('align'),
-                vertical: getComputedStyle(nav).verticalAlign,
+                left: nav.getBoundingClientRect().left - nav.parentElement.getBoundingClientRect().left,
                 background: getComputedStyle(nav).backgroundColor,
             };
         });
-        assert.deepEqual(found, { applets: 0, parent: 'P', align: 'Left', vertical: 'baseline',
+        assert.deepEqual(found, { applets: 0, inParagraph: false, paragraphs: 0, parent: 'MAIN', left: 0,
                                   background: 'rgb(240, 244, 250)' });
         await tab.done();
+
+        // A paragraph with text of its own keeps it; the box follows it, centred or on the right.
+        for (const [align, where] of [['center', 'centre'], ['right', 'right']]) {
+            const block = blocks.example.replace(/<p align="[^"]*">/, `<p align="${align}">Before `)
+                .replace('</applet>', '</applet> after');
+            ws.write(`para-${align}.htm`, page('Paragraph', block));
+            const para = await open(`para-${align}.htm`);
+            const seen = await para.evaluate(() => {
+                const nav = document.querySelector('nav.zephra-box');
+                const p = document.querySelector('main p');
+                const r = nav.getBoundingClientRect(), m = nav.parentElement.getBoundingClientRect();
+                return { text: p.textContent.replace(/\s+/g, ' ').trim(), next: p.nextElementSibling === nav,
+                         inParagraph: !!nav.closest('p'), gapLeft: r.left - m.left, gapRight: m.right - r.right };
+            });
+            assert.equal(seen.text, 'Before after');
+            assert.equal(seen.next, true);
+            assert.equal(seen.inParagraph, false);
+            if (where === 'centre') assert.ok(Math.abs(seen.gapLeft - seen.gapRight) <= 1, JSON.stringify(seen));
+            else assert.ok(seen.gapRight <= 1 && seen.gapLeft > 100, JSON.stringify(seen));
+            await para.done();
+        }
     });
 });
 
@@ -160,12 +183,15 @@ describe('content', () => {
     it('gives every item a role and a name, and sub menu openers their state', async () => {
         const tab = await open('three.htm');
         const snapshot = await tab.locator('nav.zephra-box').ariaSnapshot();
-        const items = await tab.evaluate(() => [...document.querySelectorAll('nav.zephra-box .zc')]
-            .map((c) => [c.tagName, c.getAttribute('aria-expanded'), c.getAttribute('aria-disabled')]));
+        const items = await tab.evaluate(() => [...document.querySelectorAll('nav.zephra-box :is(.zc,.zx)')]
+            .map((c) => [c.tagName, c.getAttribute('aria-expanded'), c.getAttribute('aria-disabled'),
+                         c.getAttribute('aria-controls') && !!document.getElementById(c.getAttribute('aria-controls'))]));
+        // Software has a link and a sub menu: the link stays a link, a button beside it opens.
         assert.deepEqual(items, [
-            ['A', null, null], ['A', null, null], ['BUTTON', 'false', null], ['A', 'false', null],
-            ['A', null, null], ['A', null, null], ['BUTTON', null, 'true'], ['A', null, null],
-            ['A', null, null], ['A', null, null], ['A', null, null],
+            ['A', null, null, null], ['A', null, null, null], ['BUTTON', 'false', null, true],
+            ['A', null, null, null], ['BUTTON', 'false', null, true],
+            ['A', null, null, null], ['A', null, null, null], ['BUTTON', null, 'true', null], ['A', null, null, null],
+            ['A', null, null, null], ['A', null, null, null], ['A', null, null, null],
         ]);
         assert.match(snapshot, /navigation "Menu"/);
         assert.match(snapshot, /link "Search the site"/);
@@ -255,13 +281,13 @@ describe('behaviour', () => {
     it('opens on focus, reaches every item with Tab in reading order, closes with Escape', async () => {
         const tab = await open('three.htm');
         const order = [];
-        for (let i = 0; i < 11; i++) {
+        for (let i = 0; i < 12; i++) {
             await tab.keyboard.press('Tab');
             order.push(await tab.evaluate(() => document.activeElement.textContent ||
                                                document.activeElement.getAttribute('aria-label')));
         }
-        assert.deepEqual(order, ['Home', 'Label, with comma', 'Products', 'Software', 'Deep one',
-                                 'Deep two', 'Hardware', 'Two\nlines', 'Search the site', 'Left', 'Right']);
+        assert.deepEqual(order, ['Home', 'Label, with comma', 'Products', 'Software', 'Software sub menu',
+                                 'Deep one', 'Deep two', 'Hardware', 'Two\nlines', 'Search the site', 'Left', 'Right']);
         // Back into the deepest menu, then out with Escape, one level at a time.
         await cell(tab, 'Products').focus();
         await cell(tab, 'Software').focus();
@@ -316,12 +342,16 @@ describe('behaviour', () => {
         await framed.done();
     });
 
-    it('opens a sub menu on the first tap of a link and follows it on the second', async () => {
+    it('on touch, a link follows its address and the button beside it opens its sub menu', async () => {
         const tab = await open('three.htm', { hasTouch: true, isMobile: true });
         await tab.tap('text=Products');
         assert.equal(await sub(tab, 1), true);
-        await tab.tap('text=Software');
+        const expand = tab.getByRole('button', { name: 'Software sub menu' });
+        await expand.tap();
         assert.equal(await sub(tab, 2), true);
+        assert.equal(await expand.getAttribute('aria-expanded'), 'true');
+        await expand.tap();
+        assert.equal(await sub(tab, 2), false);
         assert.ok(tab.url().endsWith('three.htm'));
         await Promise.all([tab.waitForURL(/software\.html$/), tab.tap('text=Software')]);
         await tab.done();
