@@ -16,7 +16,8 @@ JOBS       ?= $(shell nproc)
 
 # Debian packages the build and the tests need.
 PACKAGES = cmake ninja-build g++ make libgtest-dev libgmock-dev \
-	qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev fonts-dejavu-core
+	qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev fonts-dejavu-core \
+	qt6-webengine-dev qt6-webchannel-dev libqt6webenginecore6-bin
 BENCH_PACKAGES = libbenchmark-dev valgrind
 FUZZ_PACKAGES = clang libclang-rt-14-dev
 

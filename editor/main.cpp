@@ -1,10 +1,14 @@
 // BrimbleZephra: the widget editor.
 
 #include "editor/app.h"
+#include "preview/menupreview.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+    // The live preview's web engine needs both before the application exists.
+    RegisterPreviewScheme();
+    PrepareApplicationForPreview();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brimble Zephra"));
     CBrimbleToolApp app(QApplication::applicationDirPath());

@@ -228,6 +228,7 @@ void CBrimbleToolView::OnConfigure() {
     RefreshHtml(kHtmlFormLocal);
     FillResourceList();
     m_document.SetModifiedFlag(true);
+    emit widgetChanged();
 }
 
 void CBrimbleToolView::OnRename() {
@@ -248,6 +249,7 @@ void CBrimbleToolView::OnRename() {
         return;
     }
     m_document.SetModifiedFlag(true);
+    emit widgetChanged();
 }
 
 void CBrimbleToolView::OnGetLocalHtml() {

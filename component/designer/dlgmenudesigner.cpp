@@ -2,6 +2,7 @@
 
 #include "component/designer/controls/designericons.h"
 #include "component/designer/controls/flaticonbutton.h"
+#include "component/designer/designerpreview.h"
 #include "component/server/module.h"
 #include "component/server/ui/prompt.h"
 #include "component/server/zephra.h"
@@ -252,6 +253,7 @@ void CDlgMenuDesigner::BuildControls() {
     top->setSpacing(6);
     top->addLayout(left, 0);
     top->addWidget(m_pPane, 1);
+    top->addWidget(AddDesignerPreview(*this, m_owner, *m_pTree), 1);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch(1);
     bottom->addWidget(m_pOk);
