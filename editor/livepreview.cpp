@@ -29,8 +29,9 @@ CPreviewContent WidgetContent(CBrimbleToolDoc& document) {
             const QString name = FromStd(widget->GetResourceName(i));
             const QString folder = FromStd(widget->GetResourceLocalPath(i));
             content.files.push_back({FromStd(widget->GetResourceWebPath(i)), name,
-                                     folder.isEmpty() || folder.endsWith(QLatin1Char('/')) ? folder + name
-                                                  : folder + QLatin1Char('/') + name});
+                                     folder.isEmpty() || folder.endsWith(QLatin1Char('/'))
+                                         ? folder + name
+                                         : folder + QLatin1Char('/') + name});
         }
     } catch (const CBindingException&) {
         content.strBlock.clear();

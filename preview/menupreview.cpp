@@ -48,6 +48,11 @@ QUrl PageUrl() {
                 QString::fromLatin1(kHost) + QStringLiteral("/"));
 }
 
+// The address the page's block resolves against. zephracore.js follows and loads only web
+// addresses, so the block sees an https site that does not exist; the filter below answers its
+// requests for listed files from the scheme and blocks every other one.
+constexpr const char* kBlockBase = "https://zephra-preview.invalid/";
+
 QString OwnPath(const char* name) {
     return QString::fromLatin1(kOwnFolder) + QString::fromLatin1(name);
 }
@@ -57,10 +62,11 @@ const char kPageHtml[] =
     "<style>html,body{margin:0;background:#fff}"
     "#zephra-preview-block{padding:8px}"
     ".zephra-preview-mark{outline:2px dashed #d0105a !important;outline-offset:-2px}</style>\n"
+    "<base href=\"https://zephra-preview.invalid/\">\n"
     "</head><body><div id=\"zephra-preview-block\"></div>\n"
-    "<script src=\"/.zephra-preview/qwebchannel.js\"></script>\n"
-    "<script src=\"/.zephra-preview/zephracore.js\"></script>\n"
-    "<script src=\"/.zephra-preview/preview.js\"></script>\n"
+    "<script src=\"zpreview://widget/.zephra-preview/qwebchannel.js\"></script>\n"
+    "<script src=\"zpreview://widget/.zephra-preview/zephracore.js\"></script>\n"
+    "<script src=\"zpreview://widget/.zephra-preview/preview.js\"></script>\n"
     "</body></html>\n";
 
 QString EngineProcessPath() {
@@ -92,15 +98,19 @@ void AllowRootWithoutSandbox() {
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
 }
 
+// Requests from the secure page for http addresses come upgraded to https: both are one key.
 QString UrlKey(const QUrl& url) {
-    return url.adjusted(QUrl::RemoveFragment | QUrl::RemoveQuery | QUrl::NormalizePathSegments)
-        .toString(QUrl::FullyEncoded);
+    QUrl key = url.adjusted(QUrl::RemoveFragment | QUrl::RemoveQuery | QUrl::NormalizePathSegments);
+    if (key.scheme() == QLatin1String("http"))
+        key.setScheme(QStringLiteral("https"));
+    return key.toString(QUrl::FullyEncoded);
 }
 
 } // namespace
 
 // The files the page may load: the page, its scripts and the widget's support files, each by
-// the URL the page asks for. Answered on the GUI thread; the filter reads it from the engine's.
+// the address the block gives it. Answered on the GUI thread; the filter may read the list
+// from another.
 class CPreviewSchemeHandler : public QWebEngineUrlSchemeHandler {
 public:
     explicit CPreviewSchemeHandler(QObject* parent) : QWebEngineUrlSchemeHandler(parent) {}
@@ -108,29 +118,24 @@ public:
     void SetFiles(const CPreviewContent& content) {
         QMutexLocker lock(&m_mutex);
         m_strRuntime = content.strRuntimePath;
-        m_byUrl.clear();
         m_redirects.clear();
         m_locals.clear();
-        const QUrl page = PageUrl();
+        const QUrl base(QString::fromLatin1(kBlockBase));
         for (const CPreviewFile& file : content.files) {
             if (file.strName.isEmpty() || file.strLocalPath.isEmpty())
                 continue;
-            const QUrl url = page.resolved(QUrl(file.strWebPath + file.strName));
+            const QUrl url = base.resolved(QUrl(file.strWebPath + file.strName));
             if (!url.isValid())
                 continue;
-            const QString key = UrlKey(url);
-            if (m_byUrl.count(key) != 0)
-                continue;
+            // The first file listed under an address answers it.
             const auto index = static_cast<int>(m_locals.size());
-            m_locals.push_back(file.strLocalPath);
-            m_byUrl[key] = index;
-            if (url.scheme() != QLatin1String(kPreviewScheme))
-                m_redirects[key] = index;
+            if (m_redirects.emplace(UrlKey(url), index).second)
+                m_locals.push_back(file.strLocalPath);
         }
     }
 
-    // Where a request for a URL outside the scheme goes: the scheme URL of the listed file it
-    // names, or an empty URL (blocked).
+    // Where a request for an address outside the scheme goes: the scheme URL of the listed
+    // file it names, or an empty URL (blocked).
     QUrl Redirect(const QUrl& url) {
         QMutexLocker lock(&m_mutex);
         const auto found = m_redirects.find(UrlKey(url));
@@ -170,10 +175,6 @@ public:
                 const int index = path.mid(OwnPath("file/").size()).toInt(&ok);
                 if (ok && index >= 0 && index < static_cast<int>(m_locals.size()))
                     local = m_locals[static_cast<size_t>(index)];
-            } else if (!path.startsWith(QLatin1String(kOwnFolder))) {
-                const auto found = m_byUrl.find(UrlKey(url));
-                if (found != m_byUrl.end())
-                    local = m_locals[static_cast<size_t>(found->second)];
             }
         }
         if (local.isEmpty()) {
@@ -184,7 +185,8 @@ public:
     }
 
 private:
-    static void ReplyBytes(QWebEngineUrlRequestJob* job, const char* mime, const QByteArray& bytes) {
+    static void ReplyBytes(QWebEngineUrlRequestJob* job, const char* mime,
+                           const QByteArray& bytes) {
         auto* buffer = new QBuffer(job);
         buffer->setData(bytes);
         buffer->open(QIODevice::ReadOnly);
@@ -201,7 +203,8 @@ private:
             return;
         }
         static const QMimeDatabase database;
-        QByteArray mime = database.mimeTypeForFile(info, QMimeDatabase::MatchExtension).name().toLatin1();
+        QByteArray mime =
+            database.mimeTypeForFile(info, QMimeDatabase::MatchExtension).name().toLatin1();
         if (path.endsWith(QLatin1String(".js")))
             mime = "text/javascript";
         job->reply(mime, file);
@@ -209,13 +212,12 @@ private:
 
     QMutex m_mutex;
     QString m_strRuntime;
-    std::map<QString, int> m_byUrl;
     std::map<QString, int> m_redirects;
     std::vector<QString> m_locals;
 };
 
 // Keeps the page off the disk and the network: requests outside the scheme are blocked, except
-// for listed support files with an absolute web folder, which are answered from their file.
+// for the addresses of listed support files, which are answered from their local file.
 class CPreviewRequestFilter : public QWebEngineUrlRequestInterceptor {
 public:
     CPreviewRequestFilter(CPreviewSchemeHandler& handler, QObject* parent)
@@ -411,18 +413,17 @@ void CMenuPreview::SetWidthPreset(EPreviewWidth width) {
 void CMenuPreview::ApplyWidth() {
     if (m_pView == nullptr)
         return;
-    switch (m_width) {
-    case EPreviewWidth::Desktop:
+    // A fixed width wider than the pane scrolls sideways; the desktop follows the pane.
+    const int width = m_width == EPreviewWidth::Tablet  ? kTabletWidth
+                      : m_width == EPreviewWidth::Phone ? kPhoneWidth
+                                                        : 0;
+    if (width == 0) {
         m_pView->setMinimumWidth(0);
         m_pView->setMaximumWidth(QWIDGETSIZE_MAX);
-        break;
-    case EPreviewWidth::Tablet:
-        m_pView->setFixedWidth(kTabletWidth);
-        break;
-    case EPreviewWidth::Phone:
-        m_pView->setFixedWidth(kPhoneWidth);
-        break;
+    } else {
+        m_pView->setFixedWidth(width);
     }
+    m_pHolder->setMinimumWidth(width);
 }
 
 void CMenuPreview::showEvent(QShowEvent* event) {
@@ -477,8 +478,10 @@ void CMenuPreview::StartEngine() {
     m_pView->setObjectName(QStringLiteral("livePreviewView"));
     m_pView->setPage(m_pPage);
     m_pView->setContextMenuPolicy(Qt::NoContextMenu);
-    m_pHolder->layout()->addWidget(m_pView);
-    m_pHolder->layout()->setAlignment(m_pView, Qt::AlignHCenter);
+    auto* holderLayout = static_cast<QHBoxLayout*>(m_pHolder->layout());
+    holderLayout->addStretch(0);
+    holderLayout->addWidget(m_pView, 1);
+    holderLayout->addStretch(0);
     ApplyWidth();
     m_pStack->setCurrentWidget(m_pScroll);
 
@@ -486,9 +489,9 @@ void CMenuPreview::StartEngine() {
     connect(m_pPage, &QWebEnginePage::linkHovered, this, [this](const QString& url) {
         // Links inside the widget's web folder show as the block writes them.
         QString shown = url;
-        const QString page = PageUrl().toString();
-        if (shown.startsWith(page))
-            shown = shown.mid(page.size());
+        const QString base = QString::fromLatin1(kBlockBase);
+        if (shown.startsWith(base))
+            shown = shown.mid(base.size());
         m_pLinkLine->setText(shown.isEmpty() ? QStringLiteral(" ") : shown);
         m_pLinkLine->setToolTip(shown);
         emit linkHovered(shown);
@@ -554,9 +557,9 @@ void CMenuPreview::Call(const QString& function, const QVariantList& arguments,
     // Every argument crosses as JSON, so no text of the widget is ever read as script.
     const QByteArray json =
         QJsonDocument(QJsonArray::fromVariantList(arguments)).toJson(QJsonDocument::Compact);
-    RunScript(QStringLiteral("zephraPreview.%1.apply(null, %2)")
-                  .arg(function, QString::fromUtf8(json)),
-              std::move(done));
+    RunScript(
+        QStringLiteral("zephraPreview.%1.apply(null, %2)").arg(function, QString::fromUtf8(json)),
+        std::move(done));
 }
 
 void CMenuPreview::RunScript(const QString& script, std::function<void(const QVariant&)> done) {

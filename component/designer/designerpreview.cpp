@@ -55,8 +55,9 @@ CPreviewContent CDesignerPreview::Content() {
             const QString name = QString::fromStdString(m_owner.GetResourceName(i));
             const QString folder = QString::fromStdString(m_owner.GetResourceLocalPath(i));
             content.files.push_back({QString::fromStdString(m_owner.GetResourceWebPath(i)), name,
-                                     folder.isEmpty() || folder.endsWith(QLatin1Char('/')) ? folder + name
-                                                  : folder + QLatin1Char('/') + name});
+                                     folder.isEmpty() || folder.endsWith(QLatin1Char('/'))
+                                         ? folder + name
+                                         : folder + QLatin1Char('/') + name});
         }
     } catch (...) {
         // A block that cannot be written shows as an empty page; the designer goes on.

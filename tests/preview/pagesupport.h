@@ -48,13 +48,13 @@ inline QStringList ShownLabels(QWebEngineView* view) {
 
 // The centre of the cell at address, in view coordinates (invalid when there is none).
 inline QPoint CellCentre(QWebEngineView* view, const QString& address) {
-    const QVariant rect = Js(
-        view, QStringLiteral("(function(){var p=/^(\\d+)-(\\d+)$/.exec('%1');"
-                             "var ul=document.querySelector('ul.zm[data-menu=\"'+p[1]+'\"]');"
-                             "var li=ul&&ul.children[+p[2]];var c=li&&li.firstElementChild;"
-                             "if(!c)return null;var r=c.getBoundingClientRect();"
-                             "return [r.left+r.width/2,r.top+r.height/2];})()")
-                  .arg(address));
+    const QVariant rect =
+        Js(view, QStringLiteral("(function(){var p=/^(\\d+)-(\\d+)$/.exec('%1');"
+                                "var ul=document.querySelector('ul.zm[data-menu=\"'+p[1]+'\"]');"
+                                "var li=ul&&ul.children[+p[2]];var c=li&&li.firstElementChild;"
+                                "if(!c)return null;var r=c.getBoundingClientRect();"
+                                "return [r.left+r.width/2,r.top+r.height/2];})()")
+                     .arg(address));
     const QVariantList xy = rect.toList();
     if (xy.size() != 2)
         return {-1, -1};
@@ -64,7 +64,10 @@ inline QPoint CellCentre(QWebEngineView* view, const QString& address) {
 // A real click of the mouse on the view at point.
 inline void ClickAt(QWebEngineView* view, QPoint point) {
     QWidget* target = view->focusProxy() != nullptr ? view->focusProxy() : view;
+    // The page takes a moment to route input to a view that has just drawn.
+    QTest::qWait(300);
     QTest::mouseMove(target, point);
+    QTest::qWait(50);
     QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, point);
 }
 

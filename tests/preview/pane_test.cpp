@@ -34,7 +34,8 @@ protected:
         m_strImage = m_dir.filePath(QStringLiteral("pic.gif"));
         Write(m_strImage, std::string(reinterpret_cast<const char*>(kGif), sizeof kGif));
         // Beside the picture, but not one of the widget's files.
-        Write(m_dir.filePath(QStringLiteral("secret.txt")), "secret");
+        m_strSecret = m_dir.filePath(QStringLiteral("secret.gif"));
+        Write(m_strSecret, std::string(reinterpret_cast<const char*>(kGif), sizeof kGif));
 
         // Home (a link), Tools (a sub menu: Saw, Drill), Pics (an image under "img/").
         CZephraBody* top = m_applet.InsertNewTopLevelMenu();
@@ -62,7 +63,7 @@ protected:
         for (const CResourceEntry& entry : m_config.GetResources()) {
             content.files.push_back({QString::fromStdString(entry.m_strWebPath),
                                      QString::fromStdString(entry.m_strFileName),
-                                     QString::fromStdString(entry.m_strLocalFolder) +
+                                     QString::fromStdString(entry.m_strLocalFolder) + '/' +
                                          QString::fromStdString(entry.m_strFileName)});
         }
         content.strRuntimePath = QStringLiteral(ZEPHRA_BIN_DIR "/zephracore.js");
@@ -84,23 +85,25 @@ protected:
 
     QWebEngineView* View() { return m_pane.View(); }
 
-    // Each url loaded by the page as a script: "ok" when it was answered, else "fail".
+    // Each url loaded by the page as an image (every file the tests ask for is a GIF): "ok"
+    // when the page got it, else "fail".
     QStringList Fetch(const QStringList& urls) {
         QString list;
         for (const QString& url : urls)
             list += QStringLiteral("'%1',").arg(url);
-        Js(View(), QStringLiteral("window.fetched = null; Promise.all([%1].map(u => new Promise(done"
-                                  " => { const s = document.createElement('script'); s.src = u;"
-                                  " s.onload = () => done('ok'); s.onerror = () => done('fail');"
-                                  " document.head.appendChild(s); })))"
-                                  ".then(v => { window.fetched = v; }); 0")
-                       .arg(list));
+        Js(View(),
+           QStringLiteral("window.fetched = null; Promise.all([%1].map(u => new Promise(done"
+                          " => { const i = new Image(); i.onload = () => done('ok');"
+                          " i.onerror = () => done('fail'); i.src = u; })))"
+                          ".then(v => { window.fetched = v; }); 0")
+               .arg(list));
         EXPECT_TRUE(WaitJs(View(), QStringLiteral("window.fetched !== null")));
         return Js(View(), QStringLiteral("window.fetched")).toStringList();
     }
 
     QTemporaryDir m_dir;
     QString m_strImage;
+    QString m_strSecret;
     CAppletParameters m_applet;
     CWidgetConfig m_config;
     QStringList m_selection;
@@ -112,17 +115,17 @@ protected:
 TEST_F(PaneTest, ShowsTheMenuWithItsFilesAndLetsThePageReachNothingElse) {
     ShowAndWait();
     EXPECT_EQ(ShownLabels(View()), QStringList({"Home", "Tools", "Pics"}));
-    EXPECT_TRUE(Js(View(), QStringLiteral("document.querySelector('img.zi').naturalWidth === 1"))
-                    .toBool());
+    EXPECT_TRUE(
+        Js(View(), QStringLiteral("document.querySelector('img.zi').naturalWidth === 1")).toBool());
 
     const QStringList fetched = Fetch({
-        QStringLiteral("img/pic.gif"),                          // the listed file
-        QStringLiteral("img/secret.txt"),                       // beside it, not listed
-        QStringLiteral("secret.txt"),                           // the same, from the page folder
-        QStringLiteral("img/../../../../etc/passwd"),           // out of the scheme's folders
-        QStringLiteral("/.zephra-preview/file/7"),              // no such file number
-        QStringLiteral("file:///etc/passwd"),                   // the disk
-        QStringLiteral("http://127.0.0.1:9/"),                  // the network
+        QStringLiteral("img/pic.gif"),                              // the listed file
+        QStringLiteral("img/secret.gif"),                           // beside it, not listed
+        QStringLiteral("img/../../secret.gif"),                     // the same, further up
+        QStringLiteral("zpreview://widget/.zephra-preview/file/7"), // no such file number
+        QStringLiteral("zpreview://widget") + m_strSecret,          // its path in the scheme
+        QStringLiteral("file://") + m_strSecret,                    // the disk
+        QStringLiteral("http://127.0.0.1:9/pic.gif"),               // the network
     });
     EXPECT_EQ(fetched, QStringList({"ok", "fail", "fail", "fail", "fail", "fail", "fail"}));
 }
@@ -130,18 +133,19 @@ TEST_F(PaneTest, ShowsTheMenuWithItsFilesAndLetsThePageReachNothingElse) {
 TEST_F(PaneTest, FilesWithAnAbsoluteWebFolderAreServedFromTheirLocalFile) {
     Top().m_items[2]->m_strImageNormalWeb = "http://www.example.com/menus/";
     ShowAndWait();
-    EXPECT_TRUE(Js(View(), QStringLiteral("document.querySelector('img.zi').naturalWidth === 1"))
-                    .toBool());
-    EXPECT_EQ(Fetch({QStringLiteral("http://www.example.com/menus/secret.txt")}),
-              QStringList({"fail"}));
+    EXPECT_TRUE(
+        Js(View(), QStringLiteral("document.querySelector('img.zi').naturalWidth === 1")).toBool());
+    EXPECT_EQ(Fetch({QStringLiteral("http://www.example.com/menus/pic.gif"),
+                     QStringLiteral("http://www.example.com/menus/secret.gif")}),
+              QStringList({"ok", "fail"}));
 }
 
 TEST_F(PaneTest, MissingImagesLeaveTheRestOfTheMenu) {
     m_bDropFiles = true; // the block names the picture, the pane has no file for it
     ShowAndWait();
     EXPECT_EQ(ShownLabels(View()), QStringList({"Home", "Tools", "Pics"}));
-    EXPECT_TRUE(Js(View(), QStringLiteral("document.querySelector('img.zi').naturalWidth === 0"))
-                    .toBool());
+    EXPECT_TRUE(
+        Js(View(), QStringLiteral("document.querySelector('img.zi').naturalWidth === 0")).toBool());
 }
 
 TEST_F(PaneTest, SelectionMarksTheCellAndOpensTheWayToIt) {
