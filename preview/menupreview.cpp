@@ -536,6 +536,11 @@ void CMenuPreview::Render() {
         return;
     CPreviewContent content = m_provider();
     m_bDirty = false;
+    if (!QFileInfo(content.strRuntimePath).isFile()) {
+        ShowNotice(QStringLiteral("The live preview needs zephracore.js beside the component."));
+        return;
+    }
+    m_pStack->setCurrentWidget(m_pScroll);
     m_selection = content.selection;
     if (m_nSerial > 0 && content.strBlock == m_shown.strBlock && content.files == m_shown.files &&
         content.strRuntimePath == m_shown.strRuntimePath) {
