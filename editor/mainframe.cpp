@@ -92,6 +92,7 @@ CMainFrame::CMainFrame(CBrimbleToolApp& app, CBrimbleToolDoc& document)
     setCentralWidget(m_pView);
     m_pLivePreview = new CLivePreviewDock(document, this);
     addDockWidget(Qt::RightDockWidgetArea, m_pLivePreview);
+    resizeDocks({m_pLivePreview}, {440}, Qt::Horizontal);
     CreateMenus();
     CreateToolBar();
     CreateStatusBar();

@@ -424,6 +424,8 @@ void CMenuPreview::ApplyWidth() {
         m_pView->setFixedWidth(width);
     }
     m_pHolder->setMinimumWidth(width);
+    m_pScroll->setHorizontalScrollBarPolicy(width == 0 ? Qt::ScrollBarAlwaysOff
+                                                       : Qt::ScrollBarAsNeeded);
 }
 
 void CMenuPreview::showEvent(QShowEvent* event) {
