@@ -23,7 +23,7 @@ FUZZ_PACKAGES = clang libclang-rt-14-dev
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps deps-fuzz deps-bench build test run sanitize fuzz bench bench-runtime clean help format screenshots
+.PHONY: all deps deps-fuzz deps-bench build test run sanitize fuzz bench bench-runtime bench-preview clean help format screenshots
 
 all: build
 
@@ -35,6 +35,7 @@ help:
 	@echo "make fuzz      build the libFuzzer targets with clang into $(FUZZ_BUILD)/ and run each for FUZZ_SECONDS (300)"
 	@echo "make bench     build the benchmarks (Release) into $(BENCH_BUILD)/, run them, print the ratio table"
 	@echo "make bench-runtime  time zephracore.js against SmartMenus + jQuery in chromium, print the table"
+	@echo "make bench-preview  time the live preview from a change to its next frame, and its memory"
 	@echo "make screenshots  render every window, dialog and page to PNG files in $(BUILD)/screenshots/"
 	@echo "make format    clang-format every C++ file in place"
 	@echo "make clean     remove the build folders"
@@ -129,6 +130,12 @@ bench: deps-bench
 # Start-up of zephracore.js against SmartMenus + jQuery in one browser session (not a test).
 bench-runtime: build
 	cd runtime && ZEPHRA_BIN_DIR=$(abspath $(BUILD))/bin node bench/bench.mjs
+
+# The live preview: change-to-frame time at 10^2 and 10^3 items and the editor's memory with and
+# without a shown preview, against baselines of the same run (not a test).
+bench-preview: build
+	cmake --build $(BUILD) -j $(JOBS) --target bench_preview
+	QT_QPA_PLATFORM=offscreen $(BUILD)/bin/bench_preview
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -77,14 +77,6 @@ QString EngineProcessPath() {
            QStringLiteral("/QtWebEngineProcess");
 }
 
-// The engine cannot be unloaded once it ran: its libraries stay with the process even when the
-// library that loaded them (a component) goes.
-void PinEngineLibraries() {
-    for (const char* name :
-         {"libQt6WebEngineCore.so.6", "libQt6WebEngineWidgets.so.6", "libQt6WebChannel.so.6"})
-        dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-}
-
 // Chromium's sandbox refuses to run as root; everyone else keeps it.
 void AllowRootWithoutSandbox() {
     if (geteuid() != 0)
@@ -294,6 +286,12 @@ QString PreviewEngineProblem() {
     return {};
 }
 
+void KeepPreviewEngineLoaded() {
+    for (const char* name :
+         {"libQt6WebEngineCore.so.6", "libQt6WebEngineWidgets.so.6", "libQt6WebChannel.so.6"})
+        dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
 bool PreviewEngineStarted() {
     return g_bEngineStarted;
 }
@@ -432,8 +430,12 @@ void CMenuPreview::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!m_bStartTried)
         StartEngine();
-    if (m_bDirty && m_pPage != nullptr)
-        m_pDebounce->start(m_bHasShown ? kDebounceMs : 0);
+    if (m_bDirty && m_pPage != nullptr) {
+        if (m_bHasShown)
+            m_pDebounce->start();
+        else
+            QTimer::singleShot(0, this, [this] { Render(); });
+    }
     m_bHasShown = true;
 }
 
@@ -451,7 +453,7 @@ void CMenuPreview::StartEngine() {
         return;
     }
     AllowRootWithoutSandbox();
-    PinEngineLibraries();
+    KeepPreviewEngineLoaded();
     g_bEngineStarted = true;
 
     // A profile of our own, kept in memory: nothing of the author's pages is stored, and the

@@ -69,7 +69,7 @@ public:
     using ContentProvider = std::function<CPreviewContent()>;
 
     // The rendering that follows a change waits this long for the next change.
-    static constexpr int kDebounceMs = 80;
+    static constexpr int kDebounceMs = 50;
     static constexpr int kTabletWidth = 768;
     static constexpr int kPhoneWidth = 390;
 
@@ -168,5 +168,10 @@ void PrepareApplicationForPreview();
 // Why the web engine cannot start in this process, or empty when it can: no QApplication (or
 // not its thread), the scheme not registered, or QtWebEngineProcess missing.
 QString PreviewEngineProblem();
+// Keeps the web engine's libraries loaded until the process ends, even when the library that
+// brought them in is unloaded: the engine cannot be unloaded once it ran, and what its libraries
+// set up when they were loaded must stay reachable. Panes call it before the engine starts;
+// a library holding panes calls it when it is loaded.
+void KeepPreviewEngineLoaded();
 // Whether a preview pane of this process started the engine.
 bool PreviewEngineStarted();
