@@ -359,7 +359,8 @@ CMenuPreview::CMenuPreview(QWidget* parent) : QWidget(parent) {
     layout->addLayout(presets);
     layout->addWidget(m_pStack, 1);
     layout->addWidget(m_pLinkLine);
-    setMinimumSize(200, 160);
+    // Narrow enough for any window that holds it; the presets are cut rather than the window.
+    setMinimumSize(80, 80);
 }
 
 CMenuPreview::~CMenuPreview() {

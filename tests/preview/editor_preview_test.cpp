@@ -31,9 +31,8 @@ protected:
         EXPECT_TRUE(WaitForMenu(Pane().View()));
         return Pane().View();
     }
-    int Cells() {
-        return Js(Pane().View(), QStringLiteral("document.querySelectorAll('.zc').length")).toInt();
-    }
+    // The cells shown (sub menus built while the page is idle hold cells too).
+    int Cells() { return static_cast<int>(ShownLabels(Pane().View()).size()); }
 };
 
 TEST_F(EditorPreviewTest, TheDockShowsTheWidgetAndFollowsConfigureAndRename) {
@@ -58,8 +57,7 @@ TEST_F(EditorPreviewTest, TheDockShowsTheWidgetAndFollowsConfigureAndRename) {
     QSignalSpy rendered(&Pane(), &CMenuPreview::rendered);
     Command(ids::ID_CONFIGURE);
     ASSERT_TRUE(rendered.wait(10000));
-    EXPECT_TRUE(WaitJs(
-        view, QStringLiteral("document.querySelectorAll('.zc').length === %1").arg(before + 1)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Cells() == before + 1; }, 20000));
     EXPECT_TRUE(ShownLabels(view).contains(QStringLiteral("item")));
 
     // Rename changes no cell: the page keeps what it shows.
