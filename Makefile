@@ -17,7 +17,8 @@ JOBS       ?= $(shell nproc)
 # Debian packages the build and the tests need.
 PACKAGES = cmake ninja-build g++ make libgtest-dev libgmock-dev \
 	qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev fonts-dejavu-core \
-	qt6-l10n-tools qt6-translations-l10n
+	qt6-l10n-tools qt6-translations-l10n \
+	qt6-webengine-dev qt6-webchannel-dev libqt6webenginecore6-bin
 BENCH_PACKAGES = libbenchmark-dev valgrind
 # Building and checking the Debian package (make package, test_package).
 PACKAGE_PACKAGES = dpkg-dev appstream desktop-file-utils
@@ -25,7 +26,7 @@ FUZZ_PACKAGES = clang libclang-rt-14-dev
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps deps-fuzz deps-bench build test run sanitize fuzz bench bench-runtime clean help format screenshots package translations
+.PHONY: all deps deps-fuzz deps-bench build test run sanitize fuzz bench bench-runtime bench-preview clean help format screenshots package translations
 
 all: build
 
@@ -37,6 +38,7 @@ help:
 	@echo "make fuzz      build the libFuzzer targets with clang into $(FUZZ_BUILD)/ and run each for FUZZ_SECONDS (300)"
 	@echo "make bench     build the benchmarks (Release) into $(BENCH_BUILD)/, run them, print the ratio table"
 	@echo "make bench-runtime  time zephracore.js against SmartMenus + jQuery in chromium, print the table"
+	@echo "make bench-preview  time the live preview from a change to its next frame, and its memory"
 	@echo "make screenshots  render every window, dialog and page to PNG files in $(BUILD)/screenshots/"
 	@echo "make package   build the Debian package into $(BUILD)/package/"
 	@echo "make translations  bring translations/*.ts up to date with the texts in the code (lupdate)"
@@ -146,6 +148,12 @@ bench-runtime: build
 # editor) and commit. The build compiles the catalogues with lrelease.
 translations: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) --target zephra_update_translations
+
+# The live preview: change-to-frame time at 10^2 and 10^3 items and the editor's memory with and
+# without a shown preview, against baselines of the same run (not a test).
+bench-preview: build
+	cmake --build $(BUILD) -j $(JOBS) --target bench_preview
+	QT_QPA_PLATFORM=offscreen $(BUILD)/bin/bench_preview
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

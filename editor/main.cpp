@@ -2,10 +2,14 @@
 
 #include "editor/app.h"
 #include "editor/translations.h"
+#include "preview/menupreview.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+    // The live preview's web engine needs both before the application exists.
+    RegisterPreviewScheme();
+    PrepareApplicationForPreview();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brimble Zephra"));
     InstallEditorTranslators(application,

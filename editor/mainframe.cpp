@@ -3,10 +3,12 @@
 #include "editor/app.h"
 #include "editor/document.h"
 #include "editor/icons.h"
+#include "editor/livepreview.h"
 #include "editor/publishcommands.h"
 #include "editor/resource.h"
 #include "editor/settings.h"
 #include "editor/view.h"
+#include "preview/menupreview.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,8 +28,8 @@ namespace {
 constexpr const char* kFrameSection = "Frame";
 constexpr int kUnset = -1;
 
-// The default size of a first start: the form with some room around it.
-constexpr QSize kDefaultSize(720, 580);
+// The default size of a first start: the form and the live preview with some room around them.
+constexpr QSize kDefaultSize(1040, 600);
 
 QScreen* ScreenFor(const QRect& rect) {
     if (QScreen* screen = QGuiApplication::screenAt(rect.center()))
@@ -89,6 +91,9 @@ CMainFrame::CMainFrame(CBrimbleToolApp& app, CBrimbleToolDoc& document)
     setWindowIcon(AppIcon());
     m_pView = new CBrimbleToolView(document, this);
     setCentralWidget(m_pView);
+    m_pLivePreview = new CLivePreviewDock(document, this);
+    addDockWidget(Qt::RightDockWidgetArea, m_pLivePreview);
+    resizeDocks({m_pLivePreview}, {440}, Qt::Horizontal);
     CreateMenus();
     CreateToolBar();
     CreateStatusBar();
@@ -97,8 +102,14 @@ CMainFrame::CMainFrame(CBrimbleToolApp& app, CBrimbleToolDoc& document)
     connect(&document, &CBrimbleToolDoc::titleChanged, this, &CMainFrame::UpdateTitle);
     connect(&document, &CBrimbleToolDoc::initialUpdate, this, [this] {
         m_pView->OnInitialUpdate();
+        m_pLivePreview->WidgetChanged();
         UpdateCommandUI();
     });
+    connect(m_pView, &CBrimbleToolView::widgetChanged, m_pLivePreview,
+            &CLivePreviewDock::WidgetChanged);
+    // Links in the preview show their address instead of being followed.
+    connect(m_pLivePreview->Pane(), &CMenuPreview::linkHovered, this,
+            [this](const QString& link) { statusBar()->showMessage(link); });
     UpdateTitle();
 }
 
@@ -223,6 +234,12 @@ void CMainFrame::CreateMenus() {
     status->setCheckable(true);
     status->setChecked(true);
     connect(status, &QAction::toggled, this, [this](bool on) { statusBar()->setVisible(on); });
+    QAction* livePreview = m_pLivePreview->toggleViewAction();
+    livePreview->setText(QStringLiteral("&Live Preview"));
+    livePreview->setObjectName(ids::Name(ids::ID_VIEW_LIVE_PREVIEW));
+    livePreview->setStatusTip(QStringLiteral("Show or hide the live preview of the widget"));
+    view->addAction(livePreview);
+    m_actions.insert(ids::ID_VIEW_LIVE_PREVIEW, livePreview);
 
     QMenu* help = menuBar()->addMenu(tr("&Help"));
     AddCommand(help, ids::ID_HELP_FINDER, tr("&Help Topics"), tr("List Help topics\nHelp Topics"),

@@ -14,6 +14,7 @@
 class CBrimbleToolApp;
 class CBrimbleToolDoc;
 class CBrimbleToolView;
+class CLivePreviewDock;
 class QAction;
 class QLabel;
 class QMenu;
@@ -53,6 +54,8 @@ public:
     // The action of a command number; null for a number the frame does not carry.
     QAction* Action(int id) const { return m_actions.value(id, nullptr); }
     QToolBar* ToolBar() const { return m_pToolBar; }
+    // The "Live Preview" dock (shown by default, toggled from View).
+    CLivePreviewDock* LivePreview() const { return m_pLivePreview; }
 
     // Applies the saved placement (before the window is shown) and answers the show state to
     // use; kShowNormal with the default placement when none is saved.
@@ -102,6 +105,7 @@ private:
     CBrimbleToolDoc& m_document;
     CBrimbleToolView* m_pView = nullptr;
     QToolBar* m_pToolBar = nullptr;
+    CLivePreviewDock* m_pLivePreview = nullptr;
     QMenu* m_pFileMenu = nullptr;
     QAction* m_pRecentPlaceholder = nullptr;
     QList<QAction*> m_recentActions;

@@ -72,6 +72,8 @@ constexpr int ID_HELP_FAQ = 32790;
 constexpr int ID_HELP_SEARCH = 32792;
 constexpr int ID_HELP_TUTORIAL = 32793;
 constexpr int ID_VIEW_SAMPLE = 32794;
+// Ours: View > Live Preview (the dock's objectName too).
+constexpr int ID_VIEW_LIVE_PREVIEW = 32797;
 
 // Status-bar panes.
 constexpr int ID_SEPARATOR = 0;

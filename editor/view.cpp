@@ -254,6 +254,7 @@ void CBrimbleToolView::OnConfigure() {
     RefreshHtml(kHtmlFormLocal);
     FillResourceList();
     m_document.SetModifiedFlag(true);
+    emit widgetChanged();
 }
 
 void CBrimbleToolView::OnRename() {
@@ -274,6 +275,7 @@ void CBrimbleToolView::OnRename() {
         return;
     }
     m_document.SetModifiedFlag(true);
+    emit widgetChanged();
 }
 
 void CBrimbleToolView::OnGetLocalHtml() {

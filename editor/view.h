@@ -69,6 +69,11 @@ public:
     void OnGetLocalHtml();
     void OnGetWebHtml();
 
+signals:
+    // Configure or Rename changed the widget.
+    void widgetChanged();
+
+public:
     // The controls, for the frame and for tests.
     QPlainTextEdit* BodyBox() const { return m_pBody; }
     QPlainTextEdit* HeadBox() const { return m_pHead; }

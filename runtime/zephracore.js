@@ -1366,6 +1366,33 @@
         watch(box, signal);
     }
 
+    // ---- Hooks for a live preview ---------------------------------------------------------
+    // The program's preview pane replaces its block on every change and opens the way to the
+    // item being edited; pages never need these.
+
+    // Opens the sub menus that lead to cell and its own sub menu, closing the others, as the
+    // pointer resting on each item of the way would. Answers whether cell is a menu cell.
+    window.zephraOpen = function (cell) {
+        for (var i = 0; i < boxes.length; i++) {
+            var box = boxes[i];
+            var data = box.nav.contains(cell) ? box.itemData.get(cell) : null;
+            if (!data) continue;
+            var way = [];
+            for (var li = data.li; li; li = liOf(box, li.parentNode)) way.unshift(li);
+            keepPath(box, data.li);
+            for (var j = 0; j < way.length; j++) open(box, way[j]);
+            return true;
+        }
+        return false;
+    };
+
+    // Forgets the boxes that are no longer in their document (a preview replaced them).
+    window.zephraForget = function () {
+        for (var i = boxes.length - 1; i >= 0; i--) {
+            if (!boxes[i].nav.isConnected) boxes.splice(i, 1);
+        }
+    };
+
     // ---- Entry points --------------------------------------------------------------------
 
     // The applet's param lines, name to value as the browser decoded them; the first of two

@@ -2,6 +2,7 @@
 
 #include "component/designer/controls/designericons.h"
 #include "component/designer/controls/flaticonbutton.h"
+#include "component/designer/designerpreview.h"
 #include "component/server/module.h"
 #include "component/server/ui/prompt.h"
 #include "component/server/zephra.h"
@@ -115,6 +116,7 @@ CDlgMenuDesigner::CDlgMenuDesigner(CZephra& owner, QWidget* parent)
     m_pTree->setFocus();
     UpdateCommandStates();
 
+    AddSidePane(AddDesignerPreview(*this, m_owner));
     if (g_sidePaneFactory != nullptr)
         if (QWidget* pane = g_sidePaneFactory(*this))
             AddSidePane(pane);
