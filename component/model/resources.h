@@ -23,6 +23,7 @@
 
 class CAppletParameters;
 class CWidgetConfig;
+class CZephraItem;
 
 // The applet class file, looked for in CAppletParameters::m_strClassFolder.
 inline constexpr std::string_view kAppletClassFile = "zephracore.class";
@@ -40,6 +41,33 @@ inline constexpr std::string_view kMenuScriptFile = "zephracore.js";
 // Uses and resets the transient numbering fields of applet (m_flatItems is left empty). Returns
 // the number of entries, 65535 at most (the count the configuration file can hold).
 uint16_t BuildResourceList(CAppletParameters& applet, CWidgetConfig& config);
+
+// BuildResourceList one field at a time, for a writer that walks the tree in resource order
+// itself and wants each item checked just before it uses it. The constructor empties config's
+// list and adds the class file, the menu script and the applet's image and sound; AddItem adds
+// the five fields of the next item. Each path is looked up on disk once per builder.
+class CResourceListBuilder {
+public:
+    CResourceListBuilder(CAppletParameters& applet, CWidgetConfig& config);
+    CResourceListBuilder(const CResourceListBuilder&) = delete;
+    CResourceListBuilder& operator=(const CResourceListBuilder&) = delete;
+    ~CResourceListBuilder();
+
+    void AddItem(CZephraItem& item);
+    // One path field and its web folder: listed when its file is found, cleared when not.
+    void AddField(std::string& path, const std::string& web);
+    // The number of entries, 65535 at most.
+    uint16_t Count() const;
+
+private:
+    struct CFoundFile {
+        bool m_bFound = false;
+        std::string m_strName;
+        std::string m_strFolder;
+    };
+    CWidgetConfig& m_config;
+    std::unordered_map<std::string, CFoundFile> m_files;
+};
 
 // One row of the copy conflicts: a source file whose name is already taken in the destination.
 struct CResourceConflict {
@@ -136,9 +164,9 @@ bool ApplyConflicts(const CResourceConflicts& conflicts);
 //     fields use is one file of the plan.
 //  2. Conflicts, when there are any, go to resolver.Resolve before anything is copied.
 //  3. Copies: the class file m_strClassFolder + "zephracore.class" and the menu script beside
-//     it, each replacing a file of that name (one missing from that folder is skipped), then every planned file, each
-//     under its name only while the name is free (another process taking it first moves the
-//     copy on to "name-2", ...), and the conflict rows as they were resolved.
+//     it, each replacing a file of that name (one missing from that folder is skipped), then every
+//     planned file, each under its name only while the name is free (another process taking it
+//     first moves the copy on to "name-2", ...), and the conflict rows as they were resolved.
 //  4. Only when every copy was made are the fields pointed at the copies and missing files
 //     cleared.
 // Throws CFileException naming the file and the cause when a copy fails, when the resolver
