@@ -137,6 +137,8 @@ CRect UnionRect(const CRect& a, const CRect& b) {
 
 // ---- CSubMenuSlot
 
+static_assert(sizeof(CSubMenuSlot) == sizeof(void*) && alignof(CZephraBody) >= 2);
+
 namespace {
 
 const CZephraBody& DefaultSubMenu() {
@@ -147,61 +149,73 @@ const CZephraBody& DefaultSubMenu() {
 } // namespace
 
 CSubMenuSlot::CSubMenuSlot(CSubMenuSlot&& other) noexcept
-    : m_pMenu(std::move(other.m_pMenu)), m_nNumber(std::exchange(other.m_nNumber, -1)) {}
+    : m_nValue(std::exchange(other.m_nValue, Unmade(-1))) {}
 
 CSubMenuSlot& CSubMenuSlot::operator=(CSubMenuSlot&& other) noexcept {
     if (this != &other) {
-        *this = other.Take();
-        m_nNumber = std::exchange(other.m_nNumber, -1);
+        const uintptr_t taken = std::exchange(other.m_nValue, Unmade(-1));
+        Destroy();
+        m_nValue = taken;
     }
     return *this;
 }
 
 CSubMenuSlot& CSubMenuSlot::operator=(std::unique_ptr<CZephraBody> menu) noexcept {
-    std::unique_ptr<CZephraBody> old = std::exchange(m_pMenu, std::move(menu));
-    if (old) {
-        std::vector<std::unique_ptr<CZephraBody>> pending;
-        pending.push_back(std::move(old));
-        DestroyMenus(std::move(pending));
-    }
+    Destroy();
+    if (menu)
+        m_nValue = reinterpret_cast<uintptr_t>(menu.release());
     return *this;
 }
 
 CSubMenuSlot::~CSubMenuSlot() {
-    *this = std::unique_ptr<CZephraBody>();
+    Destroy();
+}
+
+void CSubMenuSlot::Destroy() noexcept {
+    CZephraBody* menu = Peek();
+    m_nValue = Unmade(-1);
+    if (menu == nullptr)
+        return;
+    std::vector<std::unique_ptr<CZephraBody>> pending;
+    pending.emplace_back(menu);
+    DestroyMenus(std::move(pending));
 }
 
 CZephraBody* CSubMenuSlot::get() const {
-    if (!m_pMenu) {
-        m_pMenu = std::make_unique<CZephraBody>();
-        m_pMenu->m_nNumber = m_nNumber;
-    }
-    return m_pMenu.get();
+    if (CZephraBody* menu = Peek())
+        return menu;
+    auto menu = std::make_unique<CZephraBody>();
+    menu->m_nNumber = Number();
+    m_nValue = reinterpret_cast<uintptr_t>(menu.release());
+    return Peek();
 }
 
 const CZephraBody& CSubMenuSlot::OrDefault() const noexcept {
-    return m_pMenu ? *m_pMenu : DefaultSubMenu();
+    const CZephraBody* menu = Peek();
+    return menu != nullptr ? *menu : DefaultSubMenu();
 }
 
 int32_t CSubMenuSlot::Number() const noexcept {
-    return m_pMenu ? m_pMenu->m_nNumber : m_nNumber;
+    if (const CZephraBody* menu = Peek())
+        return menu->m_nNumber;
+    return static_cast<int32_t>(static_cast<uint32_t>(m_nValue >> 1));
 }
 
 void CSubMenuSlot::SetNumber(int32_t number) const noexcept {
-    if (m_pMenu)
-        m_pMenu->m_nNumber = number;
+    if (CZephraBody* menu = Peek())
+        menu->m_nNumber = number;
     else
-        m_nNumber = number;
+        m_nValue = Unmade(number);
 }
 
 std::unique_ptr<CZephraBody> CSubMenuSlot::Take() noexcept {
-    m_nNumber = -1;
-    return std::move(m_pMenu);
+    std::unique_ptr<CZephraBody> menu(Peek());
+    m_nValue = Unmade(-1);
+    return menu;
 }
 
 void CSubMenuSlot::Swap(CSubMenuSlot& other) noexcept {
-    std::swap(m_pMenu, other.m_pMenu);
-    std::swap(m_nNumber, other.m_nNumber);
+    std::swap(m_nValue, other.m_nValue);
 }
 
 // ---- CZephraItem

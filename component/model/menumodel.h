@@ -92,6 +92,8 @@ class CZephraBody;
 class CSubMenuSlot {
 public:
     CSubMenuSlot() noexcept = default;
+    CSubMenuSlot(const CSubMenuSlot&) = delete;
+    CSubMenuSlot& operator=(const CSubMenuSlot&) = delete;
     CSubMenuSlot(CSubMenuSlot&& other) noexcept;
     CSubMenuSlot& operator=(CSubMenuSlot&& other) noexcept;
     // Destroys the current menu (and everything below it) and takes menu; a null menu puts the
@@ -107,7 +109,9 @@ public:
 
     // For the model's own walks, which must not make records: the menu when it has been made,
     // else null.
-    CZephraBody* Peek() const noexcept { return m_pMenu.get(); }
+    CZephraBody* Peek() const noexcept {
+        return (m_nValue & 1) != 0 ? nullptr : reinterpret_cast<CZephraBody*>(m_nValue);
+    }
     // The menu when it has been made, else a shared empty menu with every field at its default
     // (never to be changed).
     const CZephraBody& OrDefault() const noexcept;
@@ -120,8 +124,14 @@ public:
     void Swap(CSubMenuSlot& other) noexcept;
 
 private:
-    mutable std::unique_ptr<CZephraBody> m_pMenu;
-    mutable int32_t m_nNumber = -1;
+    static constexpr uintptr_t Unmade(int32_t number) noexcept {
+        return (static_cast<uintptr_t>(static_cast<uint32_t>(number)) << 1) | 1;
+    }
+    void Destroy() noexcept;
+
+    // The menu, owned, or while none is made its number as Unmade gives it (records are aligned,
+    // so the lowest bit tells them apart): an item is no larger than with a plain pointer.
+    mutable uintptr_t m_nValue = Unmade(-1);
 };
 
 // One menu item. Owns its sub menu, which is never null (an item "without a sub menu" has an
