@@ -435,14 +435,19 @@ std::string_view CWidgetConfig::StoredValue(const CStoredParameter& p) const {
     return std::string_view(m_strStoredText).substr(p.m_nKey + p.m_nKeyLength, p.m_nValueLength);
 }
 
+void CWidgetConfig::ReleaseStored() const {
+    // Swapped out, not assigned: assigning an empty text or list keeps the memory.
+    std::vector<CStoredParameter>().swap(m_vecStored);
+    std::string().swap(m_strStoredText);
+}
+
 void CWidgetConfig::MakeParameterMap() const {
     if (m_vecStored.empty())
         return;
     // The map is empty while the stored form is in use; the keys go in in order.
     for (const CStoredParameter& p : m_vecStored)
         m_mapParameters.emplace_hint(m_mapParameters.end(), StoredKey(p), StoredValue(p));
-    m_vecStored = {};
-    m_strStoredText = {};
+    ReleaseStored();
 }
 
 const CWidgetConfig::TextMap& CWidgetConfig::GetParameters() const {
@@ -505,8 +510,7 @@ bool CWidgetConfig::SetParameterInOrder(std::string key, std::string value) {
 
 void CWidgetConfig::ClearParameters() {
     m_mapParameters.clear();
-    m_vecStored = {};
-    m_strStoredText = {};
+    ReleaseStored();
 }
 
 void CWidgetConfig::ClearResources() {

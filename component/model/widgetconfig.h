@@ -155,6 +155,7 @@ private:
 
     // Moves the parameters read from a file into the map, for the calls that need one.
     void MakeParameterMap() const;
+    void ReleaseStored() const;
     std::string_view StoredKey(const CStoredParameter& p) const;
     std::string_view StoredValue(const CStoredParameter& p) const;
 
