@@ -101,6 +101,9 @@ public:
         return true;
     }
 
+    // The bytes not read yet.
+    size_t Remaining() const { return m_text.size() - m_pos; }
+
     // Skips lines up to and including the marker; false at the end of the text.
     bool SkipPast(std::string_view marker) {
         std::string_view line;
@@ -176,6 +179,9 @@ bool ReadParameterLines(CLineReader& in, std::string& text,
                         CWidgetConfig::TextMap& map) {
     if (!in.SkipPast(kParameterBegin))
         return false;
+    // The part is most of the file's text: room for what is left of it, so that the text is
+    // never copied while it grows (which would hold it twice over beside the file's).
+    text.reserve(in.Remaining());
     std::string_view line;
     std::string_view lastKey;
     bool ascending = true;
@@ -333,7 +339,10 @@ void CWidgetConfig::MergeText(std::string_view text) {
         m_vecStored.reserve(at.size());
         for (const auto& [offset, keyLength, valueLength] : at)
             m_vecStored.push_back({offset, keyLength, valueLength});
-        stored.shrink_to_fit();
+        // Only a part much smaller than the rest of the file (a large HTML part) gives back
+        // its room, at the cost of one copy.
+        if (stored.capacity() - stored.size() > stored.size() / 4)
+            stored.shrink_to_fit();
         m_strStoredText = std::move(stored);
     } else {
         MakeParameterMap();

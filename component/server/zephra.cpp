@@ -452,9 +452,6 @@ bool CZephra::ReadConfigFile(const std::string& path) {
     m_pCurrentItem = nullptr;
     const std::string folder = FolderOfHostFile(path);
     m_bMenuReadError = !ReadParameters(m_applet, m_config, folder);
-    // The model holds the menus now, and writing the file stores them again from it: the file's
-    // parameters (a text as large as the tree) need not stay beside it.
-    m_config.ClearParameters();
     ConfineStoredFiles(m_applet, folder);
     // The list is the file's own, not one built from the model.
     m_bResourceListValid = true;
