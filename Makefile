@@ -137,7 +137,7 @@ deps-bench:
 # bench/instructions.sh counts instructions instead of time.
 bench: deps-bench
 	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DZEPHRA_BENCH=ON -DZEPHRA_WERROR=$(WERROR) $(CMAKE_ARGS)
-	cmake --build $(BENCH_BUILD) -j $(JOBS) --target bench_model
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target bench_model bench_widget
 	$(BENCH_BUILD)/bin/bench_model $(BENCH_ARGS)
 
 # Start-up of zephracore.js against SmartMenus + jQuery in one browser session (not a test).

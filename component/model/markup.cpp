@@ -76,21 +76,6 @@ void AppendStateStyle(std::string& out, const ItemStateStyle& style) {
     out.append(",,,");
 }
 
-// Gives every menu of the tree the number -1, so that afterwards only the menus written in this
-// pass hold a number.
-void ClearMenuNumbers(CAppletParameters& applet) {
-    std::vector<CZephraBody*> pending;
-    for (const auto& menu : applet.m_menus)
-        pending.push_back(menu.get());
-    while (!pending.empty()) {
-        CZephraBody* menu = pending.back();
-        pending.pop_back();
-        menu->m_nNumber = -1;
-        for (const auto& item : menu->m_items)
-            pending.push_back(item->m_pSubMenu.get());
-    }
-}
-
 bool IsWritten(const CZephraBody* menu) {
     return menu != nullptr && menu->m_bVisible != 0 && menu->GetItemCount(false) > 0;
 }
@@ -195,8 +180,8 @@ void PutMarkupItemFields(std::string& out, const CZephraItem& item, const CMarku
             put(out, form.Reference(*path, *web));
         out.push_back(',');
     }
-    put(out, item.m_strTarget.empty() ? std::string_view("_self")
-                                      : std::string_view(item.m_strTarget));
+    put(out,
+        item.m_strTarget.empty() ? std::string_view("_self") : std::string_view(item.m_strTarget));
     out.push_back(',');
     put(out, item.m_strLink);
 }
@@ -269,11 +254,78 @@ bool WriteMenuLines(CAppletParameters& applet, std::string& block, CZephraBody* 
     ++applet.m_nMenuCounter;
 
     for (const auto& item : menu->m_items) {
-        if (item->m_bVisible != 0)
-            WriteMenuLines(applet, block, item->m_pSubMenu.get(), applet.m_nMenuCounter, form,
+        // A sub menu never made is empty and not written.
+        if (item->m_bVisible != 0 && item->m_pSubMenu.Peek() != nullptr)
+            WriteMenuLines(applet, block, item->m_pSubMenu.Peek(), applet.m_nMenuCounter, form,
                            lastStyle);
     }
     return true;
+}
+
+// The lines of one written menu; numbers it and notes its shown items for the parent links.
+void WriteOwnLines(CAppletParameters& applet, std::string& block, CZephraBody& menu,
+                   const CMarkupForm& form, CLastItemStyle& lastStyle, std::string& name) {
+    const int32_t number = applet.m_nMenuCounter++;
+    menu.m_nNumber = number;
+    AppendNumber(applet.m_strItemCounts, menu.GetItemCount(false));
+    applet.m_strItemCounts.push_back(',');
+    name.assign("MStyle-");
+    AppendNumber(name, number);
+    AppendParam(block, name, MarkupMenuStyle(menu));
+    name[0] = 'I';
+    AppendParam(block, name, lastStyle.Of(menu));
+    name.assign("I");
+    AppendNumber(name, number);
+    name.push_back('-');
+    const size_t nameStem = name.size();
+    int32_t k = 0;
+    for (const auto& item : menu.m_items) {
+        if (item->m_bVisible == 0)
+            continue;
+        applet.m_flatItems.push_back(item.get());
+        name.resize(nameStem);
+        AppendNumber(name, k);
+        AppendItemParam(block, name, *item, form);
+        ++k;
+    }
+}
+
+// The menus of the whole tree in one walk, in the order of a full numbering pass (a menu, then
+// the sub menus of its items, depth first, hidden records included): each menu's items go to the
+// support-file list, and the menus that are written (shown, with a shown item, under a written
+// menu and a shown item) are numbered and written, in the order WriteMenuHtml gives them. Every
+// other menu gets the number -1.
+void WriteTree(CAppletParameters& applet, std::string& block, CResourceListBuilder& resources,
+               const CMarkupForm& form) {
+    struct CPending {
+        CZephraBody* m_pMenu;        // a top-level menu, or
+        const CSubMenuSlot* m_pSlot; // a sub menu, made or not
+        bool m_bUnderWritten;        // under a written menu and a shown item (or top-level)
+    };
+    CLastItemStyle lastStyle;
+    std::string name;
+    std::vector<CPending> pending;
+    for (auto it = applet.m_menus.rbegin(); it != applet.m_menus.rend(); ++it)
+        pending.push_back({it->get(), nullptr, true});
+    while (!pending.empty()) {
+        const CPending next = pending.back();
+        pending.pop_back();
+        CZephraBody* menu = next.m_pMenu != nullptr ? next.m_pMenu : next.m_pSlot->Peek();
+        if (menu == nullptr) {
+            next.m_pSlot->SetNumber(-1); // never made, so empty
+            continue;
+        }
+        // Checked before the lines use them: a file that is gone leaves its field empty.
+        for (const auto& item : menu->m_items)
+            resources.AddItem(*item);
+        const bool written = next.m_bUnderWritten && IsWritten(menu);
+        if (written)
+            WriteOwnLines(applet, block, *menu, form, lastStyle, name);
+        else
+            menu->m_nNumber = -1;
+        for (auto it = menu->m_items.rbegin(); it != menu->m_items.rend(); ++it)
+            pending.push_back({nullptr, &(*it)->m_pSubMenu, written && (*it)->m_bVisible != 0});
+    }
 }
 
 } // namespace
@@ -285,7 +337,8 @@ bool WriteMenuHtml(CAppletParameters& applet, std::string& block, CZephraBody* m
 }
 
 std::string BuildHtmlBody(CAppletParameters& applet, CWidgetConfig& config, int16_t form) {
-    BuildResourceList(applet, config);
+    // Takes the applet's own files first; the items' follow in the walk below.
+    CResourceListBuilder resources(applet, config);
     const CMarkupForm markupForm = CMarkupForm::Of(config, form);
 
     std::string block;
@@ -312,13 +365,10 @@ std::string BuildHtmlBody(CAppletParameters& applet, CWidgetConfig& config, int1
     AppendParam(block, "Notice", kNoticeText);
     AppendParam(block, "ApStyle", MarkupAppletStyle(applet, markupForm));
 
-    ClearMenuNumbers(applet);
     applet.m_nMenuCounter = 0;
     applet.m_strItemCounts.clear();
     applet.m_flatItems.clear();
-    CLastItemStyle lastStyle;
-    for (const auto& menu : applet.m_menus)
-        WriteMenuLines(applet, block, menu.get(), applet.m_nMenuCounter, markupForm, lastStyle);
+    WriteTree(applet, block, resources, markupForm);
 
     // Parent links only for menus this pass wrote: a menu that was not written holds -1.
     std::string misc;
@@ -333,11 +383,10 @@ std::string BuildHtmlBody(CAppletParameters& applet, CWidgetConfig& config, int1
         }
     }
     for (size_t j = 0; j < applet.m_flatItems.size(); ++j) {
-        const CZephraBody* sub = applet.m_flatItems[j]->m_pSubMenu.get();
-        if (sub->m_nNumber >= 0) {
+        if (const int32_t sub = applet.m_flatItems[j]->m_pSubMenu.Number(); sub >= 0) {
             AppendNumber(misc, static_cast<int64_t>(j));
             misc.push_back('-');
-            AppendNumber(misc, sub->m_nNumber);
+            AppendNumber(misc, sub);
             misc.push_back(',');
         }
     }

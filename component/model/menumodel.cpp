@@ -18,8 +18,8 @@ void DestroyMenus(std::vector<std::unique_ptr<CZephraBody>> pending) {
         std::unique_ptr<CZephraBody> menu = std::move(pending.back());
         pending.pop_back();
         for (auto& item : menu->m_items) {
-            if (item && item->m_pSubMenu)
-                pending.push_back(std::move(item->m_pSubMenu));
+            if (item && item->m_pSubMenu.Peek() != nullptr)
+                pending.push_back(item->m_pSubMenu.Take());
         }
         menu->m_items.clear();
     }
@@ -28,8 +28,8 @@ void DestroyMenus(std::vector<std::unique_ptr<CZephraBody>> pending) {
 void DestroyItems(std::vector<std::unique_ptr<CZephraItem>>& items) {
     std::vector<std::unique_ptr<CZephraBody>> pending;
     for (auto& item : items) {
-        if (item && item->m_pSubMenu)
-            pending.push_back(std::move(item->m_pSubMenu));
+        if (item && item->m_pSubMenu.Peek() != nullptr)
+            pending.push_back(item->m_pSubMenu.Take());
     }
     items.clear();
     DestroyMenus(std::move(pending));
@@ -67,8 +67,10 @@ template <typename Visit> void ForEachMenu(CZephraBody* menu, bool below, Visit 
         pending.pop_back();
         visit(*current);
         if (below) {
-            for (const auto& item : current->m_items)
-                pending.push_back(item->m_pSubMenu.get());
+            for (const auto& item : current->m_items) {
+                if (CZephraBody* sub = item->m_pSubMenu.Peek())
+                    pending.push_back(sub);
+            }
         }
     }
 }
@@ -133,23 +135,101 @@ CRect UnionRect(const CRect& a, const CRect& b) {
             std::max(a.bottom, b.bottom)};
 }
 
+// ---- CSubMenuSlot
+
+static_assert(sizeof(CSubMenuSlot) == sizeof(void*) && alignof(CZephraBody) >= 2);
+
+namespace {
+
+const CZephraBody& DefaultSubMenu() {
+    static const CZephraBody menu;
+    return menu;
+}
+
+} // namespace
+
+CSubMenuSlot::CSubMenuSlot(CSubMenuSlot&& other) noexcept
+    : m_nValue(std::exchange(other.m_nValue, Unmade(-1))) {}
+
+CSubMenuSlot& CSubMenuSlot::operator=(CSubMenuSlot&& other) noexcept {
+    if (this != &other) {
+        const uintptr_t taken = std::exchange(other.m_nValue, Unmade(-1));
+        Destroy();
+        m_nValue = taken;
+    }
+    return *this;
+}
+
+CSubMenuSlot& CSubMenuSlot::operator=(std::unique_ptr<CZephraBody> menu) noexcept {
+    Destroy();
+    if (menu)
+        m_nValue = reinterpret_cast<uintptr_t>(menu.release());
+    return *this;
+}
+
+CSubMenuSlot::~CSubMenuSlot() {
+    Destroy();
+}
+
+void CSubMenuSlot::Destroy() noexcept {
+    CZephraBody* menu = Peek();
+    m_nValue = Unmade(-1);
+    if (menu == nullptr)
+        return;
+    std::vector<std::unique_ptr<CZephraBody>> pending;
+    pending.emplace_back(menu);
+    DestroyMenus(std::move(pending));
+}
+
+CZephraBody* CSubMenuSlot::get() const {
+    if (CZephraBody* menu = Peek())
+        return menu;
+    auto menu = std::make_unique<CZephraBody>();
+    menu->m_nNumber = Number();
+    m_nValue = reinterpret_cast<uintptr_t>(menu.release());
+    return Peek();
+}
+
+const CZephraBody& CSubMenuSlot::OrDefault() const noexcept {
+    const CZephraBody* menu = Peek();
+    return menu != nullptr ? *menu : DefaultSubMenu();
+}
+
+int32_t CSubMenuSlot::Number() const noexcept {
+    if (const CZephraBody* menu = Peek())
+        return menu->m_nNumber;
+    return static_cast<int32_t>(static_cast<uint32_t>(m_nValue >> 1));
+}
+
+void CSubMenuSlot::SetNumber(int32_t number) const noexcept {
+    if (CZephraBody* menu = Peek())
+        menu->m_nNumber = number;
+    else
+        m_nValue = Unmade(number);
+}
+
+std::unique_ptr<CZephraBody> CSubMenuSlot::Take() noexcept {
+    std::unique_ptr<CZephraBody> menu(Peek());
+    m_nValue = Unmade(-1);
+    return menu;
+}
+
+void CSubMenuSlot::Swap(CSubMenuSlot& other) noexcept {
+    std::swap(m_nValue, other.m_nValue);
+}
+
 // ---- CZephraItem
 
-CZephraItem::CZephraItem(std::string label)
-    : m_strLabel(std::move(label)), m_pSubMenu(std::make_unique<CZephraBody>()) {}
+CZephraItem::CZephraItem(std::string label) : m_strLabel(std::move(label)) {}
 
-CZephraItem::CZephraItem(const CZephraItem& source)
-    : m_pSubMenu(std::make_unique<CZephraBody>(*source.m_pSubMenu)) {
+CZephraItem::CZephraItem(const CZephraItem& source) {
+    // A sub menu that holds nothing of its own stays unmade in the copy too.
+    if (const CZephraBody* sub = source.m_pSubMenu.Peek(); sub != nullptr && !sub->IsDefaultEmpty())
+        m_pSubMenu = std::make_unique<CZephraBody>(*sub);
     CopyTextsFrom(source);
 }
 
-CZephraItem::~CZephraItem() {
-    if (m_pSubMenu) {
-        std::vector<std::unique_ptr<CZephraBody>> pending;
-        pending.push_back(std::move(m_pSubMenu));
-        DestroyMenus(std::move(pending));
-    }
-}
+CZephraItem::~CZephraItem() = default;
 
 void CZephraItem::CopyTextsFrom(const CZephraItem& source) {
     m_strLabel = source.m_strLabel;
@@ -172,9 +252,7 @@ void CZephraItem::CopyTextsFrom(const CZephraItem& source) {
 bool CZephraItem::SetSubMenu(std::unique_ptr<CZephraBody> menu) {
     if (!menu)
         return false;
-    std::vector<std::unique_ptr<CZephraBody>> pending;
-    pending.push_back(std::exchange(m_pSubMenu, std::move(menu)));
-    DestroyMenus(std::move(pending));
+    m_pSubMenu = std::move(menu);
     return true;
 }
 
@@ -194,7 +272,7 @@ void CZephraItem::Swap(CZephraItem& other) noexcept {
     swap(m_strAudioClickWeb, other.m_strAudioClickWeb);
     swap(m_strTarget, other.m_strTarget);
     swap(m_strLink, other.m_strLink);
-    swap(m_pSubMenu, other.m_pSubMenu);
+    m_pSubMenu.Swap(other.m_pSubMenu);
     swap(m_bVisible, other.m_bVisible);
 }
 
@@ -203,7 +281,7 @@ void CZephraItem::Serialize(CArchiveWriter& archive) const {
 }
 
 void CZephraItem::SerializeAt(CArchiveWriter& archive, int depth) const {
-    m_pSubMenu->SerializeAt(archive, depth + 1);
+    m_pSubMenu.OrDefault().SerializeAt(archive, depth + 1);
     for (const std::string* text :
          {&m_strLabel, &m_strDescription, &m_strImageNormal, &m_strImageNormalWeb, &m_strImageOver,
           &m_strImageOverWeb, &m_strImageClick, &m_strImageClickWeb, &m_strAudioOver,
@@ -215,7 +293,12 @@ void CZephraItem::SerializeAt(CArchiveWriter& archive, int depth) const {
 void CZephraItem::Deserialize(CArchiveReader& archive, int depth) {
     if (depth >= kMaxMenuDepth)
         throw CArchiveException("menu tree nested too deeply");
+    // Read into the sub menu this item owns; one that turns out to hold nothing of its own is
+    // not kept when it had not been made before.
+    const bool made = m_pSubMenu.Peek() != nullptr;
     m_pSubMenu->Deserialize(archive, depth + 1);
+    if (!made && m_pSubMenu->IsDefaultEmpty())
+        m_pSubMenu = std::unique_ptr<CZephraBody>();
     for (std::string* text :
          {&m_strLabel, &m_strDescription, &m_strImageNormal, &m_strImageNormalWeb, &m_strImageOver,
           &m_strImageOverWeb, &m_strImageClick, &m_strImageClickWeb, &m_strAudioOver,
@@ -245,12 +328,16 @@ void CZephraBody::CopyItemsFrom(const CZephraBody& source) {
     while (!pending.empty()) {
         auto [from, to] = pending.back();
         pending.pop_back();
+        to->m_items.reserve(from->m_items.size());
         for (const auto& item : from->m_items) {
             auto copy = std::make_unique<CZephraItem>();
             copy->CopyTextsFrom(*item);
-            copy->m_pSubMenu->CopyStyle(*item->m_pSubMenu);
-            copy->m_pSubMenu->m_bVisible = item->m_pSubMenu->m_bVisible;
-            pending.emplace_back(item->m_pSubMenu.get(), copy->m_pSubMenu.get());
+            const CZephraBody* sub = item->m_pSubMenu.Peek();
+            if (sub != nullptr && !sub->IsDefaultEmpty()) {
+                copy->m_pSubMenu->CopyStyle(*sub);
+                copy->m_pSubMenu->m_bVisible = sub->m_bVisible;
+                pending.emplace_back(sub, copy->m_pSubMenu.Peek());
+            }
             to->m_items.push_back(std::move(copy));
         }
     }
@@ -271,6 +358,19 @@ void CZephraBody::CopyStyle(const CZephraBody& source) {
     m_styleNormal = source.m_styleNormal;
     m_styleOver = source.m_styleOver;
     m_styleClick = source.m_styleClick;
+}
+
+bool CZephraBody::IsDefaultEmpty() const {
+    if (!m_items.empty())
+        return false;
+    const CZephraBody& fresh = DefaultSubMenu();
+    return m_strName == fresh.m_strName && m_clrBack == fresh.m_clrBack &&
+           m_nBackStyle == fresh.m_nBackStyle && m_nOrientation == fresh.m_nOrientation &&
+           m_nCorner == fresh.m_nCorner && m_nX == fresh.m_nX && m_nY == fresh.m_nY &&
+           m_nItemWidth == fresh.m_nItemWidth && m_nItemHeight == fresh.m_nItemHeight &&
+           m_nItemGap == fresh.m_nItemGap && m_nBorderWidth == fresh.m_nBorderWidth &&
+           m_styleNormal == fresh.m_styleNormal && m_styleOver == fresh.m_styleOver &&
+           m_styleClick == fresh.m_styleClick && m_bVisible == fresh.m_bVisible;
 }
 
 int32_t CZephraBody::GetItemCount(bool all) const {
@@ -552,8 +652,10 @@ CZephraBody* CAppletParameters::FindMenuAtDepth(int32_t depth) const {
             continue;
         if (level == depth)
             return menu;
-        for (auto it = menu->m_items.rbegin(); it != menu->m_items.rend(); ++it)
-            pending.emplace_back((*it)->m_pSubMenu.get(), level + 1);
+        for (auto it = menu->m_items.rbegin(); it != menu->m_items.rend(); ++it) {
+            if (CZephraBody* sub = (*it)->m_pSubMenu.Peek())
+                pending.emplace_back(sub, level + 1);
+        }
     }
     return nullptr;
 }
@@ -581,13 +683,18 @@ void CAppletParameters::AccumulateExtent(const CZephraBody* menu, int32_t x, int
         for (const auto& item : current->m_items) {
             if (item->m_bVisible == 0)
                 continue;
+            const CZephraBody* sub = item->m_pSubMenu.Peek();
+            if (sub == nullptr) {
+                ++cell; // an empty sub menu adds nothing
+                continue;
+            }
             if (current->m_nOrientation == 1)
-                pending.emplace_back(item->m_pSubMenu.get(),
+                pending.emplace_back(sub,
                                      Saturate(rect.left + cell * (int64_t{current->m_nItemWidth} +
                                                                   current->m_nItemGap)),
                                      rect.top);
             else
-                pending.emplace_back(item->m_pSubMenu.get(), rect.left,
+                pending.emplace_back(sub, rect.left,
                                      Saturate(rect.top + cell * (int64_t{current->m_nItemHeight} +
                                                                  current->m_nItemGap)));
             ++cell;
@@ -599,21 +706,26 @@ void CAppletParameters::NumberMenus(CZephraBody* menu, int32_t number) {
     if (menu == nullptr)
         return;
     // Pre-order from a work list: sub menus are pushed last to first, so the first item's
-    // sub menu and everything below it come before the second item's.
+    // sub menu and everything below it come before the second item's. A sub menu that was never
+    // made is empty: it takes its number and nothing lies below it.
     menu->m_nNumber = number;
-    std::vector<CZephraBody*> pending{menu};
-    bool first = true;
+    for (const auto& item : menu->m_items)
+        m_flatItems.push_back(item.get());
+    ++m_nMenuCounter;
+    std::vector<const CSubMenuSlot*> pending;
+    for (auto it = menu->m_items.rbegin(); it != menu->m_items.rend(); ++it)
+        pending.push_back(&(*it)->m_pSubMenu);
     while (!pending.empty()) {
-        CZephraBody* current = pending.back();
+        const CSubMenuSlot* slot = pending.back();
         pending.pop_back();
-        if (!first)
-            current->m_nNumber = m_nMenuCounter;
-        first = false;
+        slot->SetNumber(m_nMenuCounter++);
+        const CZephraBody* current = slot->Peek();
+        if (current == nullptr)
+            continue;
         for (const auto& item : current->m_items)
             m_flatItems.push_back(item.get());
-        ++m_nMenuCounter;
         for (auto it = current->m_items.rbegin(); it != current->m_items.rend(); ++it)
-            pending.push_back((*it)->m_pSubMenu.get());
+            pending.push_back(&(*it)->m_pSubMenu);
     }
 }
 
@@ -629,7 +741,8 @@ CZephraBody* FindParentMenu(CZephraBody* menu, const CZephraItem* item) {
         for (const auto& candidate : current->m_items) {
             if (candidate.get() == item)
                 return current;
-            pending.push_back(candidate->m_pSubMenu.get());
+            if (CZephraBody* sub = candidate->m_pSubMenu.Peek())
+                pending.push_back(sub);
         }
     }
     return nullptr;
@@ -691,14 +804,14 @@ bool SameMenuTree(const CZephraBody& a, const CZephraBody& b) {
             const CZephraItem& y = *right->m_items[i];
             if (!SameItemFields(x, y))
                 return false;
-            pending.emplace_back(x.m_pSubMenu.get(), y.m_pSubMenu.get());
+            pending.emplace_back(&x.m_pSubMenu.OrDefault(), &y.m_pSubMenu.OrDefault());
         }
     }
     return true;
 }
 
 bool SameItemTree(const CZephraItem& a, const CZephraItem& b) {
-    return SameItemFields(a, b) && SameMenuTree(*a.m_pSubMenu, *b.m_pSubMenu);
+    return SameItemFields(a, b) && SameMenuTree(a.m_pSubMenu.OrDefault(), b.m_pSubMenu.OrDefault());
 }
 
 int MenuTreeHeight(const CZephraBody& menu) {
@@ -710,8 +823,10 @@ int MenuTreeHeight(const CZephraBody& menu) {
         if (body->m_items.empty())
             continue;
         height = std::max(height, level);
-        for (const auto& child : body->m_items)
-            pending.emplace_back(child->m_pSubMenu.get(), level + 1);
+        for (const auto& child : body->m_items) {
+            if (const CZephraBody* sub = child->m_pSubMenu.Peek())
+                pending.emplace_back(sub, level + 1);
+        }
     }
     return height;
 }
@@ -719,7 +834,7 @@ int MenuTreeHeight(const CZephraBody& menu) {
 std::vector<uint8_t> ArchiveItem(const CZephraItem& item) {
     // Measure first: the writer would take any tree, the reader takes only this much back.
     size_t items = 1;
-    std::vector<std::pair<const CZephraBody*, int>> pending{{item.m_pSubMenu.get(), 1}};
+    std::vector<std::pair<const CZephraBody*, int>> pending{{&item.m_pSubMenu.OrDefault(), 1}};
     while (!pending.empty()) {
         auto [menu, depth] = pending.back();
         pending.pop_back();
@@ -729,7 +844,7 @@ std::vector<uint8_t> ArchiveItem(const CZephraItem& item) {
         if (items > kMaxArchivedItems)
             return {};
         for (const auto& child : menu->m_items)
-            pending.emplace_back(child->m_pSubMenu.get(), depth + 1);
+            pending.emplace_back(&child->m_pSubMenu.OrDefault(), depth + 1);
     }
     CArchiveWriter archive;
     archive.BeginObject(kItemClassName, kItemSchema);

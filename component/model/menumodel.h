@@ -84,6 +84,56 @@ struct ItemStateStyle {
 
 class CZephraBody;
 
+// The sub menu an item owns, used as the owning pointer it stands for: never null, and the menu
+// stays where it is, as long as the item keeps it, once it has been asked for. Most items have no
+// sub menu of their own, so the record is made only when it is first reached through get(), ->
+// or * (also on a const item); until then the item answers as if it held a new empty sub menu
+// named "Menu", and the walks of the model pass over it without making it.
+class CSubMenuSlot {
+public:
+    CSubMenuSlot() noexcept = default;
+    CSubMenuSlot(const CSubMenuSlot&) = delete;
+    CSubMenuSlot& operator=(const CSubMenuSlot&) = delete;
+    CSubMenuSlot(CSubMenuSlot&& other) noexcept;
+    CSubMenuSlot& operator=(CSubMenuSlot&& other) noexcept;
+    // Destroys the current menu (and everything below it) and takes menu; a null menu puts the
+    // slot back to the empty sub menu that is made when asked for.
+    CSubMenuSlot& operator=(std::unique_ptr<CZephraBody> menu) noexcept;
+    ~CSubMenuSlot();
+
+    CZephraBody* get() const;
+    CZephraBody* operator->() const { return get(); }
+    CZephraBody& operator*() const { return *get(); }
+    explicit operator bool() const noexcept { return true; }
+    friend bool operator==(const CSubMenuSlot&, std::nullptr_t) noexcept { return false; }
+
+    // For the model's own walks, which must not make records: the menu when it has been made,
+    // else null.
+    CZephraBody* Peek() const noexcept {
+        return (m_nValue & 1) != 0 ? nullptr : reinterpret_cast<CZephraBody*>(m_nValue);
+    }
+    // The menu when it has been made, else a shared empty menu with every field at its default
+    // (never to be changed).
+    const CZephraBody& OrDefault() const noexcept;
+    // The numbering passes number every menu, made or not: a menu not made keeps its number here
+    // and takes it when it is made.
+    int32_t Number() const noexcept;
+    void SetNumber(int32_t number) const noexcept;
+    // Hands the menu over (null when none was made); the slot is back to the empty sub menu.
+    std::unique_ptr<CZephraBody> Take() noexcept;
+    void Swap(CSubMenuSlot& other) noexcept;
+
+private:
+    static constexpr uintptr_t Unmade(int32_t number) noexcept {
+        return (static_cast<uintptr_t>(static_cast<uint32_t>(number)) << 1) | 1;
+    }
+    void Destroy() noexcept;
+
+    // The menu, owned, or while none is made its number as Unmade gives it (records are aligned,
+    // so the lowest bit tells them apart): an item is no larger than with a plain pointer.
+    mutable uintptr_t m_nValue = Unmade(-1);
+};
+
 // One menu item. Owns its sub menu, which is never null (an item "without a sub menu" has an
 // empty one).
 class CZephraItem {
@@ -128,7 +178,7 @@ public:
     std::string m_strAudioClickWeb;
     std::string m_strTarget; // target frame; empty means "_self" in the markup
     std::string m_strLink;
-    std::unique_ptr<CZephraBody> m_pSubMenu;
+    CSubMenuSlot m_pSubMenu;
     int32_t m_bVisible = 1; // a hidden item takes no cell and its sub menu is not shown
 
 private:
@@ -153,6 +203,10 @@ public:
     // Copies the name, the ten layout values (m_clrBack to m_nBorderWidth) and the three state
     // styles. Items, m_bVisible and m_nNumber stay as they are.
     void CopyStyle(const CZephraBody& source);
+
+    // True when the menu holds no items and every field except m_nNumber is as a new sub menu
+    // has it.
+    bool IsDefaultEmpty() const;
 
     // All items when all is true, otherwise only the shown ones.
     int32_t GetItemCount(bool all) const;

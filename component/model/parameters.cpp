@@ -240,8 +240,11 @@ void ReadAppletStyle(CAppletParameters& applet, const CWidgetConfig& config,
 // What one call has read so far. The menus stay here, unlinked, until the whole shape is
 // known; a menu owns only its items then, so dropping them all is flat work.
 struct CReadMenus {
+    // Null for a menu without items whose values are all those of a new sub menu: an item
+    // answers as if it held one, so none is made.
     std::vector<std::unique_ptr<CZephraBody>> menus;
     std::vector<size_t> firstItem;   // per menu: global index of its first item
+    std::vector<size_t> itemCount;   // per menu: number of its items
     std::vector<CZephraItem*> items; // global index -> item (owned by its menu)
     std::vector<int32_t> itemMenu;   // global index -> number of the menu holding it
 };
@@ -311,14 +314,13 @@ class CStoredIndex {
 public:
     // Indexes menus 0 to menuCount - 1; the caller keeps menuCount within the map's size, so
     // nothing here is sized by a count the file merely claims.
-    CStoredIndex(const CWidgetConfig::TextMap& parameters, size_t menuCount)
+    CStoredIndex(const CWidgetConfig& config, size_t menuCount)
         : m_menuStyles(menuCount), m_itemStyles(menuCount), m_firstItem(menuCount, 0),
           m_itemCount(menuCount, 0) {
         if (menuCount == 0)
             return;
         const uint64_t lastMenu = menuCount - 1;
-        for (const auto& [key, value] : parameters) {
-            const std::string_view name = key;
+        config.VisitParameters([&](std::string_view name, std::string_view value) {
             uint64_t m = 0;
             if (name.starts_with("MStyle-")) {
                 if (ParseNameNumber(name.substr(7), lastMenu, m))
@@ -332,7 +334,7 @@ public:
                 if (dash == std::string_view::npos ||
                     !ParseNameNumber(name.substr(1, dash - 1), lastMenu, m) ||
                     !ParseNameNumber(name.substr(dash + 1), UINT64_MAX, i) || i == 0)
-                    continue;
+                    return;
                 // Every name starting with "I<m>-" lies in one run of the key order, so the
                 // items of a menu are one run here too.
                 if (m_itemCount[m] == 0)
@@ -340,7 +342,7 @@ public:
                 m_items.emplace_back(i, value);
                 ++m_itemCount[m];
             }
-        }
+        });
     }
 
     // Empty when the menu has no such parameter.
@@ -391,7 +393,7 @@ public:
     }
 
 private:
-    std::string_view m_value; // points into the parameter map, which outlives the read
+    std::string_view m_value; // points into the configuration, which outlives the read
     std::array<int32_t, N> m_numbers{};
     bool m_bSet = false;
 };
@@ -399,6 +401,18 @@ private:
 struct CStyleCache {
     CLastNumbers<12> menuStyle;
     CLastNumbers<45> itemStyles;
+    // The values a new sub menu stores; field 10, the name, is not read.
+    const std::array<int32_t, 12> defaultLayout = NumberFields<12>(StoredMenuStyle(CZephraBody()));
+    const std::array<int32_t, 45> defaultStyles = NumberFields<45>(StoredItemStyles(CZephraBody()));
+
+    bool IsDefault(const std::array<int32_t, 12>& layout,
+                   const std::array<int32_t, 45>& styles) const {
+        for (size_t i = 0; i < layout.size(); ++i) {
+            if (i != 10 && layout[i] != defaultLayout[i])
+                return false;
+        }
+        return styles == defaultStyles;
+    }
 };
 
 // Reads menu m with itemCount items into read. False when one of its parameters is missing.
@@ -413,8 +427,16 @@ bool ReadMenu(const CStoredIndex& index, int32_t m, int32_t itemCount, const std
     if (!index.Items(static_cast<size_t>(m), itemCount, values))
         return false;
 
-    auto menu = std::make_unique<CZephraBody>();
     const std::array<int32_t, 12>& layoutValues = styles.menuStyle.Of(menuStyle);
+    const std::array<int32_t, 45>& styleValues = styles.itemStyles.Of(itemStyles);
+    read.firstItem.push_back(read.items.size());
+    read.itemCount.push_back(values.size());
+    if (values.empty() && styles.IsDefault(layoutValues, styleValues)) {
+        read.menus.emplace_back();
+        return true;
+    }
+
+    auto menu = std::make_unique<CZephraBody>();
     int32_t* const layout[] = {&menu->m_clrBack,     &menu->m_nBackStyle,  &menu->m_nOrientation,
                                &menu->m_nCorner,     &menu->m_nX,          &menu->m_nY,
                                &menu->m_nItemWidth,  &menu->m_nItemHeight, &menu->m_nItemGap,
@@ -424,12 +446,10 @@ bool ReadMenu(const CStoredIndex& index, int32_t m, int32_t itemCount, const std
     // Field 10, the stored name, is not taken: names follow from where the menu ends up.
     menu->m_bVisible = layoutValues[11];
 
-    const std::array<int32_t, 45>& styleValues = styles.itemStyles.Of(itemStyles);
     ReadItemStyle(styleValues, 0, menu->m_styleNormal);
     ReadItemStyle(styleValues, 15, menu->m_styleOver);
     ReadItemStyle(styleValues, 30, menu->m_styleClick);
 
-    read.firstItem.push_back(read.items.size());
     CZephraBody* const raw = menu.get();
     read.menus.push_back(std::move(menu));
     for (const std::string_view value : values) {
@@ -502,14 +522,12 @@ void WriteMenuParameters(CAppletParameters& applet, CWidgetConfig& config, CZeph
         return;
     // Pre-order from a work list: sub menus are pushed last to first, so the first item's sub
     // menu and everything below it are numbered before the second item's.
-    std::vector<CZephraBody*> pending{menu};
-    bool first = true;
-    while (!pending.empty()) {
-        CZephraBody* current = pending.back();
-        pending.pop_back();
-        current->m_nNumber = first ? number : applet.m_nMenuCounter;
-        first = false;
-        const int32_t n = current->m_nNumber;
+    // A sub menu that was never made is stored as the empty menu it stands for.
+    std::vector<const CSubMenuSlot*> pending;
+    const CZephraBody* current = menu;
+    menu->m_nNumber = number;
+    for (;;) {
+        const int32_t n = current == menu ? number : applet.m_nMenuCounter;
         applet.m_strItemCounts += std::to_string(current->m_items.size());
         applet.m_strItemCounts.push_back(kSeparator);
         config.SetParameter(MenuParameterName("MStyle-", n), StoredMenuStyle(*current));
@@ -521,7 +539,13 @@ void WriteMenuParameters(CAppletParameters& applet, CWidgetConfig& config, CZeph
         }
         ++applet.m_nMenuCounter;
         for (auto it = current->m_items.rbegin(); it != current->m_items.rend(); ++it)
-            pending.push_back((*it)->m_pSubMenu.get());
+            pending.push_back(&(*it)->m_pSubMenu);
+        if (pending.empty())
+            break;
+        const CSubMenuSlot* slot = pending.back();
+        pending.pop_back();
+        slot->SetNumber(applet.m_nMenuCounter);
+        current = &slot->OrDefault();
     }
 }
 
@@ -534,21 +558,27 @@ void WriteParameters(CAppletParameters& applet, CWidgetConfig& config) {
     applet.m_nMenuCounter = 0;
     applet.m_strItemCounts.clear();
     applet.m_flatItems.clear();
-    std::vector<CZephraBody*> numbered; // menu number -> menu
-    std::vector<CZephraBody*> pending;
+    // Sub menus that were never made are empty and stored as such (OrDefault).
+    std::vector<const CZephraBody*> numbered; // menu number -> menu
+    std::vector<const CSubMenuSlot*> pending;
+    const auto number = [&](const CZephraBody& current) {
+        numbered.push_back(&current);
+        ++applet.m_nMenuCounter;
+        AppendDecimal(applet.m_strItemCounts, static_cast<int64_t>(current.m_items.size()));
+        applet.m_strItemCounts.push_back(kSeparator);
+        for (const auto& item : current.m_items)
+            applet.m_flatItems.push_back(item.get());
+        for (auto it = current.m_items.rbegin(); it != current.m_items.rend(); ++it)
+            pending.push_back(&(*it)->m_pSubMenu);
+    };
     for (const auto& menu : applet.m_menus) {
-        pending.push_back(menu.get());
+        menu->m_nNumber = applet.m_nMenuCounter;
+        number(*menu);
         while (!pending.empty()) {
-            CZephraBody* current = pending.back();
+            const CSubMenuSlot* slot = pending.back();
             pending.pop_back();
-            current->m_nNumber = applet.m_nMenuCounter++;
-            numbered.push_back(current);
-            AppendDecimal(applet.m_strItemCounts, static_cast<int64_t>(current->m_items.size()));
-            applet.m_strItemCounts.push_back(kSeparator);
-            for (const auto& item : current->m_items)
-                applet.m_flatItems.push_back(item.get());
-            for (auto it = current->m_items.rbegin(); it != current->m_items.rend(); ++it)
-                pending.push_back((*it)->m_pSubMenu.get());
+            slot->SetNumber(applet.m_nMenuCounter);
+            number(slot->OrDefault());
         }
     }
 
@@ -559,9 +589,9 @@ void WriteParameters(CAppletParameters& applet, CWidgetConfig& config) {
     ForEachInTextOrder(0, menuCount, [&](uint64_t m) {
         const CZephraBody& menu = *numbered[m];
         ForEachInTextOrder(1, menu.m_items.size() + 1, [&](uint64_t i) {
-            config.SetParameterInOrder(ItemParameterName(static_cast<int32_t>(m),
-                                                         static_cast<int64_t>(i)),
-                                       StoredItem(*menu.m_items[i - 1]));
+            config.SetParameterInOrder(
+                ItemParameterName(static_cast<int32_t>(m), static_cast<int64_t>(i)),
+                StoredItem(*menu.m_items[i - 1]));
         });
     });
     // Most menus look like the one before them (sub menus start with their parent's style and
@@ -594,8 +624,9 @@ void WriteParameters(CAppletParameters& applet, CWidgetConfig& config) {
         misc.push_back(kSeparator);
     }
     for (size_t j = 0; j < applet.m_flatItems.size(); ++j) {
-        misc +=
-            std::to_string(j) + "-" + std::to_string(applet.m_flatItems[j]->m_pSubMenu->m_nNumber);
+        AppendDecimal(misc, static_cast<int64_t>(j));
+        misc.push_back('-');
+        AppendDecimal(misc, applet.m_flatItems[j]->m_pSubMenu.Number());
         misc.push_back(kSeparator);
     }
     applet.m_flatItems.clear();
@@ -620,8 +651,7 @@ bool ReadParameters(CAppletParameters& applet, const CWidgetConfig& config,
     // Nothing is sized by count: every menu needs two parameters, so no more than half the map's
     // size can be read, and a forged count stops at the first menu that is not there.
     const CStoredIndex index(
-        config.GetParameters(),
-        std::min<size_t>(static_cast<size_t>(count), config.GetParameters().size() / 2));
+        config, std::min<size_t>(static_cast<size_t>(count), config.ParameterCount() / 2));
     CReadMenus read;
     std::vector<std::string_view> values;
     CStyleCache styles;
@@ -674,24 +704,29 @@ bool ReadParameters(CAppletParameters& applet, const CWidgetConfig& config,
     while (!pending.empty()) {
         const auto [menu, depth] = pending.back();
         pending.pop_back();
-        const CZephraBody& body = *read.menus[static_cast<size_t>(menu)];
-        if (body.m_items.empty())
+        const size_t items = read.itemCount[static_cast<size_t>(menu)];
+        if (items == 0)
             continue;
         // Every item owns a sub menu one level down.
         if (depth >= kMaxMenuDepth)
             return false;
         const size_t first = read.firstItem[static_cast<size_t>(menu)];
-        for (size_t j = first; j < first + body.m_items.size(); ++j) {
+        for (size_t j = first; j < first + items; ++j) {
             if (itemChild[j] >= 0)
                 pending.emplace_back(itemChild[j], depth + 1);
         }
     }
 
+    // A top-level menu is always a record of its own.
+    for (int32_t top : topLevel) {
+        if (!read.menus[static_cast<size_t>(top)])
+            read.menus[static_cast<size_t>(top)] = std::make_unique<CZephraBody>();
+    }
     // From here on nothing allocates, so the applet gets all of the tree or none of it.
     applet.m_menus.reserve(applet.m_menus.size() + topLevel.size());
     for (size_t n = 0; n < menuCount; ++n) {
         const int32_t j = parentItem[n];
-        if (j >= 0 &&
+        if (j >= 0 && read.menus[n] &&
             parentItem[static_cast<size_t>(forest.TopOf(static_cast<int32_t>(n)))] == kTopLevel)
             read.items[static_cast<size_t>(j)]->SetSubMenu(std::move(read.menus[n]));
     }

@@ -211,38 +211,63 @@ std::string NumberedName(const std::string& name, unsigned long n) {
 
 } // namespace
 
-uint16_t BuildResourceList(CAppletParameters& applet, CWidgetConfig& config) {
+CResourceListBuilder::CResourceListBuilder(CAppletParameters& applet, CWidgetConfig& config)
+    : m_config(config) {
     config.ClearResources();
     config.AddResource(std::string(kAppletClassFile), applet.m_strClassFolder,
                        applet.m_strCodebase);
     config.AddResource(std::string(kMenuScriptFile), applet.m_strClassFolder, applet.m_strCodebase);
-    // Each path is looked up on disk and split once per pass: menus use a few images on many
-    // items, and the stat call costs more than everything else done for a field.
-    struct CFoundFile {
-        bool m_bFound = false;
-        std::string m_strName;
-        std::string m_strFolder;
-    };
-    std::unordered_map<std::string, CFoundFile> files;
-    for (const CFileField& field : CollectFileFields(applet)) {
-        std::string& path = *field.m_pPath;
-        if (path.empty())
-            continue;
-        auto [it, inserted] = files.try_emplace(path);
-        CFoundFile& file = it->second;
-        if (inserted && IsRegularFile(path)) {
-            file.m_bFound = true;
-            file.m_strName = FileNamePart(path);
-            file.m_strFolder = FolderPart(path);
-        }
-        if (!file.m_bFound) {
-            path.clear();
-            continue;
-        }
-        config.AddResource(file.m_strName, file.m_strFolder, *field.m_pWeb);
+    AddField(applet.m_strImage, applet.m_strImageWeb);
+    AddField(applet.m_strAudio, applet.m_strAudioWeb);
+}
+
+CResourceListBuilder::~CResourceListBuilder() = default;
+
+void CResourceListBuilder::AddItem(CZephraItem& item) {
+    AddField(item.m_strImageNormal, item.m_strImageNormalWeb);
+    AddField(item.m_strImageOver, item.m_strImageOverWeb);
+    AddField(item.m_strImageClick, item.m_strImageClickWeb);
+    AddField(item.m_strAudioOver, item.m_strAudioOverWeb);
+    AddField(item.m_strAudioClick, item.m_strAudioClickWeb);
+}
+
+void CResourceListBuilder::AddField(std::string& path, const std::string& web) {
+    if (path.empty())
+        return;
+    // Each path is looked up on disk and split once: menus use a few images on many items, and
+    // the stat call costs more than everything else done for a field.
+    auto [it, inserted] = m_files.try_emplace(path);
+    CFoundFile& file = it->second;
+    if (inserted && IsRegularFile(path)) {
+        file.m_bFound = true;
+        file.m_strName = FileNamePart(path);
+        file.m_strFolder = FolderPart(path);
     }
-    const size_t count = config.GetResources().size();
+    if (!file.m_bFound) {
+        path.clear();
+        return;
+    }
+    m_config.AddResource(file.m_strName, file.m_strFolder, web);
+}
+
+uint16_t CResourceListBuilder::Count() const {
+    const size_t count = m_config.GetResources().size();
     return static_cast<uint16_t>(std::min<size_t>(count, std::numeric_limits<uint16_t>::max()));
+}
+
+uint16_t BuildResourceList(CAppletParameters& applet, CWidgetConfig& config) {
+    // Fields in resource order: the applet's (taken by the builder), then the items of a full
+    // numbering pass.
+    applet.m_nMenuCounter = 0;
+    applet.m_strItemCounts.clear();
+    applet.m_flatItems.clear();
+    for (const auto& menu : applet.m_menus)
+        applet.NumberMenus(menu.get(), applet.m_nMenuCounter);
+    CResourceListBuilder builder(applet, config);
+    for (CZephraItem* item : applet.m_flatItems)
+        builder.AddItem(*item);
+    applet.m_flatItems.clear();
+    return builder.Count();
 }
 
 CResourceConflicts::CResourceConflicts(std::string destFolder)

@@ -23,6 +23,7 @@
 
 class CAppletParameters;
 class CWidgetConfig;
+class CZephraItem;
 
 // The applet class file, looked for in CAppletParameters::m_strClassFolder.
 inline constexpr std::string_view kAppletClassFile = "zephracore.class";
@@ -40,6 +41,33 @@ inline constexpr std::string_view kMenuScriptFile = "zephracore.js";
 // Uses and resets the transient numbering fields of applet (m_flatItems is left empty). Returns
 // the number of entries, 65535 at most (the count the configuration file can hold).
 uint16_t BuildResourceList(CAppletParameters& applet, CWidgetConfig& config);
+
+// BuildResourceList one field at a time, for a writer that walks the tree in resource order
+// itself and wants each item checked just before it uses it. The constructor empties config's
+// list and adds the class file, the menu script and the applet's image and sound; AddItem adds
+// the five fields of the next item. Each path is looked up on disk once per builder.
+class CResourceListBuilder {
+public:
+    CResourceListBuilder(CAppletParameters& applet, CWidgetConfig& config);
+    CResourceListBuilder(const CResourceListBuilder&) = delete;
+    CResourceListBuilder& operator=(const CResourceListBuilder&) = delete;
+    ~CResourceListBuilder();
+
+    void AddItem(CZephraItem& item);
+    // One path field and its web folder: listed when its file is found, cleared when not.
+    void AddField(std::string& path, const std::string& web);
+    // The number of entries, 65535 at most.
+    uint16_t Count() const;
+
+private:
+    struct CFoundFile {
+        bool m_bFound = false;
+        std::string m_strName;
+        std::string m_strFolder;
+    };
+    CWidgetConfig& m_config;
+    std::unordered_map<std::string, CFoundFile> m_files;
+};
 
 // One row of the copy conflicts: a source file whose name is already taken in the destination.
 struct CResourceConflict {

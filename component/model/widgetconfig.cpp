@@ -8,6 +8,7 @@
 #include <limits>
 #include <new>
 #include <sys/stat.h>
+#include <tuple>
 
 namespace {
 
@@ -100,6 +101,9 @@ public:
         return true;
     }
 
+    // The bytes not read yet.
+    size_t Remaining() const { return m_text.size() - m_pos; }
+
     // Skips lines up to and including the marker; false at the end of the text.
     bool SkipPast(std::string_view marker) {
         std::string_view line;
@@ -162,6 +166,52 @@ bool ReadKeyValuePart(CLineReader& in, std::string_view begin, std::string_view 
         // hint makes that insertion constant time instead of a descent through the whole map.
         if (SplitKeyValue(line, key, value))
             map.insert_or_assign(map.end(), std::string(key), std::string(value));
+    }
+    return false;
+}
+
+// The parameter lines of a file: their keys and values one after the other in text, and where
+// each lies in it. Used while the keys ascend, as they do in every file we write; at the first
+// that does not, what was read moves into map and the rest goes there as ReadKeyValuePart would
+// put it. False at the end of the text.
+bool ReadParameterLines(CLineReader& in, std::string& text,
+                        std::vector<std::tuple<size_t, uint32_t, uint32_t>>& at,
+                        CWidgetConfig::TextMap& map) {
+    if (!in.SkipPast(kParameterBegin))
+        return false;
+    // The part is most of the file's text: room for what is left of it, so that the text is
+    // never copied while it grows (which would hold it twice over beside the file's).
+    text.reserve(in.Remaining());
+    std::string_view line;
+    std::string_view lastKey;
+    bool ascending = true;
+    while (in.Next(line)) {
+        if (EqualsNoCase(line, kParameterEnd))
+            return true;
+        std::string_view key;
+        std::string_view value;
+        if (!SplitKeyValue(line, key, value))
+            continue;
+        constexpr size_t kMaxLength = std::numeric_limits<uint32_t>::max();
+        if (ascending && ((!at.empty() && key <= lastKey) || key.size() > kMaxLength ||
+                          value.size() > kMaxLength)) {
+            // Out of order (or a repeated key): from here on the map decides.
+            ascending = false;
+            for (const auto& [offset, keyLength, valueLength] : at)
+                map.insert_or_assign(map.end(), text.substr(offset, keyLength),
+                                     text.substr(offset + keyLength, valueLength));
+            at.clear();
+            text.clear();
+        }
+        if (!ascending) {
+            map.insert_or_assign(std::string(key), std::string(value));
+            continue;
+        }
+        // lastKey points into the file's text, which outlives this read.
+        lastKey = key;
+        at.emplace_back(text.size(), static_cast<uint32_t>(key.size()),
+                        static_cast<uint32_t>(value.size()));
+        text.append(key).append(value);
     }
     return false;
 }
@@ -281,7 +331,24 @@ void CWidgetConfig::MergeText(std::string_view text) {
     CLineReader in(text);
     if (!ReadKeyValuePart(in, kDescriptionBegin, kDescriptionEnd, m_mapDescriptions))
         return;
-    if (!ReadKeyValuePart(in, kParameterBegin, kParameterEnd, m_mapParameters))
+    bool ended = false;
+    if (m_mapParameters.empty() && m_vecStored.empty()) {
+        std::vector<std::tuple<size_t, uint32_t, uint32_t>> at;
+        std::string stored;
+        ended = !ReadParameterLines(in, stored, at, m_mapParameters);
+        m_vecStored.reserve(at.size());
+        for (const auto& [offset, keyLength, valueLength] : at)
+            m_vecStored.push_back({offset, keyLength, valueLength});
+        // Only a part much smaller than the rest of the file (a large HTML part) gives back
+        // its room, at the cost of one copy.
+        if (stored.capacity() - stored.size() > stored.size() / 4)
+            stored.shrink_to_fit();
+        m_strStoredText = std::move(stored);
+    } else {
+        MakeParameterMap();
+        ended = !ReadKeyValuePart(in, kParameterBegin, kParameterEnd, m_mapParameters);
+    }
+    if (ended)
         return;
     if (!ReadResourcePart(in, m_vecResources))
         return;
@@ -303,7 +370,22 @@ bool CWidgetConfig::WriteTo(CAtomicFile& file) const {
         return false;
 
     WriteKeyValuePart(file, kDescriptionBegin, kDescriptionEnd, m_mapDescriptions);
-    WriteKeyValuePart(file, kParameterBegin, kParameterEnd, m_mapParameters);
+    if (m_vecStored.empty()) {
+        WriteKeyValuePart(file, kParameterBegin, kParameterEnd, m_mapParameters);
+    } else {
+        // The same lines the map would give: the keys are in order and each is there once.
+        file.Write(kParameterBegin);
+        file.Write(kCrLf);
+        for (const CStoredParameter& p : m_vecStored) {
+            WriteLineText(file, StoredKey(p));
+            file.Write(" = ");
+            WriteLineText(file, StoredValue(p));
+            file.Write(kCrLf);
+        }
+        file.Write(kParameterEnd);
+        file.Write(kCrLf);
+        file.Write(kCrLf);
+    }
 
     file.Write(kResourceBegin);
     file.Write(kCrLf);
@@ -354,13 +436,70 @@ void CWidgetConfig::SetDescription(const std::string& key, const std::string& va
     m_mapDescriptions.insert_or_assign(key, value);
 }
 
+std::string_view CWidgetConfig::StoredKey(const CStoredParameter& p) const {
+    return std::string_view(m_strStoredText).substr(p.m_nKey, p.m_nKeyLength);
+}
+
+std::string_view CWidgetConfig::StoredValue(const CStoredParameter& p) const {
+    return std::string_view(m_strStoredText).substr(p.m_nKey + p.m_nKeyLength, p.m_nValueLength);
+}
+
+void CWidgetConfig::ReleaseStored() const {
+    // Swapped out, not assigned: assigning an empty text or list keeps the memory.
+    std::vector<CStoredParameter>().swap(m_vecStored);
+    std::string().swap(m_strStoredText);
+}
+
+void CWidgetConfig::MakeParameterMap() const {
+    if (m_vecStored.empty())
+        return;
+    // The map is empty while the stored form is in use; the keys go in in order.
+    for (const CStoredParameter& p : m_vecStored)
+        m_mapParameters.emplace_hint(m_mapParameters.end(), StoredKey(p), StoredValue(p));
+    ReleaseStored();
+}
+
+const CWidgetConfig::TextMap& CWidgetConfig::GetParameters() const {
+    MakeParameterMap();
+    return m_mapParameters;
+}
+
+void CWidgetConfig::VisitParameters(
+    const std::function<void(std::string_view, std::string_view)>& visit) const {
+    if (m_vecStored.empty()) {
+        for (const auto& [key, value] : m_mapParameters)
+            visit(key, value);
+        return;
+    }
+    for (const CStoredParameter& p : m_vecStored)
+        visit(StoredKey(p), StoredValue(p));
+}
+
+size_t CWidgetConfig::ParameterCount() const {
+    return m_vecStored.empty() ? m_mapParameters.size() : m_vecStored.size();
+}
+
+bool CWidgetConfig::operator==(const CWidgetConfig& other) const {
+    return m_mapDescriptions == other.m_mapDescriptions &&
+           GetParameters() == other.GetParameters() && m_vecResources == other.m_vecResources &&
+           m_vecSegments == other.m_vecSegments;
+}
+
 std::string CWidgetConfig::GetParameter(const std::string& key, const std::string& def) const {
+    if (!m_vecStored.empty()) {
+        const auto it = std::lower_bound(
+            m_vecStored.begin(), m_vecStored.end(), std::string_view(key),
+            [this](const CStoredParameter& p, std::string_view k) { return StoredKey(p) < k; });
+        return it != m_vecStored.end() && StoredKey(*it) == key ? std::string(StoredValue(*it))
+                                                                : def;
+    }
     const auto it = m_mapParameters.find(key);
     return it == m_mapParameters.end() ? def : it->second;
 }
 
 bool CWidgetConfig::SetParameter(const std::string& key, const std::string& value) {
     try {
+        MakeParameterMap();
         m_mapParameters.insert_or_assign(key, value);
         return true;
     } catch (const std::bad_alloc&) {
@@ -370,6 +509,7 @@ bool CWidgetConfig::SetParameter(const std::string& key, const std::string& valu
 
 bool CWidgetConfig::SetParameterInOrder(std::string key, std::string value) {
     try {
+        MakeParameterMap();
         m_mapParameters.insert_or_assign(m_mapParameters.end(), std::move(key), std::move(value));
         return true;
     } catch (const std::bad_alloc&) {
@@ -379,6 +519,7 @@ bool CWidgetConfig::SetParameterInOrder(std::string key, std::string value) {
 
 void CWidgetConfig::ClearParameters() {
     m_mapParameters.clear();
+    ReleaseStored();
 }
 
 void CWidgetConfig::ClearResources() {

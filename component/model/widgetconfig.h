@@ -32,6 +32,7 @@
 // Every text is 8-bit (UTF-8) and kept byte for byte; reading is linear in the file's size.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -117,7 +118,14 @@ public:
     // still goes where it belongs, at the usual cost).
     bool SetParameterInOrder(std::string key, std::string value);
     void ClearParameters();
-    const TextMap& GetParameters() const { return m_mapParameters; }
+    const TextMap& GetParameters() const;
+    // Calls visit(key, value) for every parameter in key order. Unlike GetParameters, it works
+    // on the parameters as a file left them, without making a map of them (which takes several
+    // times the size of the text). The views are valid until the parameters change.
+    void
+    VisitParameters(const std::function<void(std::string_view, std::string_view)>& visit) const;
+    // The number of parameters, without making the map.
+    size_t ParameterCount() const;
 
     // The support-file list in insertion order. Callers may read entries by index and
     // overwrite their fields in place.
@@ -136,11 +144,29 @@ public:
     std::vector<CHtmlSegment>& GetSegments() { return m_vecSegments; }
     const std::vector<CHtmlSegment>& GetSegments() const { return m_vecSegments; }
 
-    bool operator==(const CWidgetConfig&) const = default;
+    bool operator==(const CWidgetConfig& other) const;
 
 private:
+    // Where one parameter read from a file lies in m_strStoredText: the key, the value right
+    // after it.
+    struct CStoredParameter {
+        size_t m_nKey = 0;
+        uint32_t m_nKeyLength = 0;
+        uint32_t m_nValueLength = 0;
+    };
+
+    // Moves the parameters read from a file into the map, for the calls that need one.
+    void MakeParameterMap() const;
+    void ReleaseStored() const;
+    std::string_view StoredKey(const CStoredParameter& p) const;
+    std::string_view StoredValue(const CStoredParameter& p) const;
+
     TextMap m_mapDescriptions;
-    TextMap m_mapParameters;
+    // The parameters are in the map, or, as a file left them and until something needs the map,
+    // in m_strStoredText and m_vecStored (keys ascending, each once); never in both.
+    mutable TextMap m_mapParameters;
+    mutable std::string m_strStoredText;
+    mutable std::vector<CStoredParameter> m_vecStored;
     std::vector<CResourceEntry> m_vecResources;
     std::vector<CHtmlSegment> m_vecSegments;
 };

@@ -1,5 +1,6 @@
 #include "component/model/markup.h"
 #include "component/model/menumodel.h"
+#include "component/model/resources.h"
 #include "component/model/widgetconfig.h"
 #include "resources_tempfolder.h"
 #include "tests/support/treebuild.h"
@@ -318,6 +319,55 @@ TEST(Markup, FilesDeletedFromDiskAreClearedFromModelAndMarkup) {
     EXPECT_EQ(applet.m_strImage, "");
     ASSERT_EQ(config.GetResources().size(), 3u);
     EXPECT_EQ(config.GetResources()[2].m_strFileName, "kept.gif");
+}
+
+// The block is written in one walk that also lists the support files: the list must come out as
+// BuildResourceList makes it (every item, hidden ones and those under hidden items or menus
+// included, in full pre-order), and the numbers as a separate numbering pass would leave them.
+TEST(Markup, SupportFilesAreListedInFullTreeOrderWhileWriting) {
+    CTempFolder temp;
+    const std::string a = temp.Write("a.gif", "a");
+    const std::string b = temp.Write("b.au", "b");
+    const std::string c = temp.Write("c.gif", "c");
+    const auto build = [&](CAppletParameters& applet) {
+        applet.m_strImage = c;
+        CZephraBody* shown = AppendTopLevel(applet);
+        CZephraItem* first = Append(*shown, "first");
+        first->m_strImageNormal = a;
+        first->m_strImageNormalWeb = "img/";
+        CZephraItem* hidden = Append(*shown, "hidden");
+        hidden->m_bVisible = 0;
+        hidden->m_strAudioOver = b;
+        Append(*hidden->m_pSubMenu, "under hidden")->m_strImageClick = c;
+        CZephraItem* last = Append(*shown, "last");
+        last->m_strImageOver = temp.Path("missing.gif");
+        Append(*first->m_pSubMenu, "nested")->m_strAudioClick = b;
+        CZephraBody* off = AppendTopLevel(applet);
+        off->m_bVisible = 0;
+        Append(*off, "in hidden menu")->m_strImageNormal = a;
+    };
+    CAppletParameters written;
+    build(written);
+    CWidgetConfig config;
+    const std::string block = BuildHtmlBody(written, config, kMarkupWeb);
+    CAppletParameters listed;
+    build(listed);
+    CWidgetConfig expected;
+    BuildResourceList(listed, expected);
+    EXPECT_EQ(config.GetResources(), expected.GetResources());
+    ASSERT_EQ(config.GetResources().size(), 2u + 6u);
+    EXPECT_EQ(config.GetResources()[3].m_strFileName, "a.gif"); // first, before its sub menu
+    EXPECT_EQ(config.GetResources()[4].m_strFileName, "b.au");  // the hidden item
+    EXPECT_EQ(written.m_menus[0]->m_items[2]->m_strImageOver, "");
+    EXPECT_EQ(ParamValue(block, "I0-1"), "last,,,,,,,_self,");
+
+    // Menus 0 and its first item's sub menu (1) are written; the rest hold -1.
+    EXPECT_EQ(written.m_menus[0]->m_nNumber, 0);
+    EXPECT_EQ(written.m_menus[0]->m_items[0]->m_pSubMenu->m_nNumber, 1);
+    EXPECT_EQ(written.m_menus[0]->m_items[1]->m_pSubMenu->m_nNumber, -1);
+    EXPECT_EQ(written.m_menus[0]->m_items[2]->m_pSubMenu->m_nNumber, -1);
+    EXPECT_EQ(written.m_menus[1]->m_nNumber, -1);
+    EXPECT_EQ(ParamValue(block, "Misc"), "2,2,1,-0,0-1,");
 }
 
 TEST(Markup, TextFieldsAreEscapedThenHtmlEscaped) {

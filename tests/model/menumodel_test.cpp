@@ -529,6 +529,96 @@ TEST(MenuCopy, SetSubMenuReplacesAndRefusesNull) {
     EXPECT_EQ(item.m_pSubMenu.get(), raw);
 }
 
+// ---- Sub menus made when first asked for
+
+// A tree whose leaves have never had their sub menus asked for: every walk of the model must
+// pass them over without making them (a 10^5-item tree would otherwise grow by as many menus),
+// and every caller that asks must see an ordinary empty sub menu that stays where it is.
+TEST(SubMenuOnDemand, WalksLeaveUnmadeSubMenusUnmadeAndCallersSeeAnEmptyMenu) {
+    CAppletParameters applet;
+    auto top = std::make_unique<CZephraBody>();
+    CZephraItem* parent = Append(*top, "parent");
+    CZephraItem* leaf = Append(*parent->m_pSubMenu, "leaf");
+    CZephraItem* sibling = Append(*top, "sibling");
+    applet.AddTopLevelMenu(std::move(top), false);
+    ASSERT_EQ(leaf->m_pSubMenu.Peek(), nullptr);
+    ASSERT_EQ(sibling->m_pSubMenu.Peek(), nullptr);
+
+    applet.m_nMenuCounter = 0;
+    applet.NumberMenus(applet.m_menus[0].get(), 0);
+    EXPECT_EQ(applet.m_nMenuCounter, 4); // top, parent's, leaf's, sibling's
+    EXPECT_EQ(applet.FindMenuAtDepth(2), nullptr);
+    EXPECT_EQ(FindParentMenu(applet.m_menus[0].get(), leaf), parent->m_pSubMenu.Peek());
+    applet.m_rcExtent = {};
+    applet.AccumulateExtent(applet.m_menus[0].get(), 0, 0);
+    EXPECT_EQ(MenuTreeHeight(*applet.m_menus[0]), 2);
+    CZephraItem copy(*parent);
+    EXPECT_TRUE(SameItemTree(copy, *parent));
+    ApplyImages("n", "", "o", "", "c", "", applet.m_menus[0].get(), true);
+    const std::vector<uint8_t> bytes = ArchiveItem(*parent);
+    EXPECT_EQ(leaf->m_pSubMenu.Peek(), nullptr);
+    EXPECT_EQ(sibling->m_pSubMenu.Peek(), nullptr);
+    EXPECT_EQ(copy.m_pSubMenu->m_items[0]->m_pSubMenu.Peek(), nullptr);
+
+    // Asked for, even through a const item, it is a new empty menu that carries the number the
+    // pass gave it, and the same record every time after.
+    const CZephraItem& constLeaf = *leaf;
+    const CZephraBody* made = constLeaf.m_pSubMenu.get();
+    EXPECT_TRUE(SameMenuTree(*made, CZephraBody("Menu")));
+    EXPECT_EQ(made->m_nNumber, 2);
+    EXPECT_EQ(leaf->m_pSubMenu.get(), made);
+    EXPECT_EQ(&*leaf->m_pSubMenu, made);
+    EXPECT_NE(leaf->m_pSubMenu, nullptr);
+    Append(*leaf->m_pSubMenu, "grandchild");
+    EXPECT_EQ(leaf->m_pSubMenu.get(), made);
+    EXPECT_EQ(MenuTreeHeight(*applet.m_menus[0]), 3);
+
+    // A made but empty sub menu archives as an unmade one, and loads back unmade.
+    leaf->m_pSubMenu->RemoveAllItems();
+    EXPECT_EQ(ArchiveItem(*parent), bytes);
+    CZephraItem loaded;
+    ASSERT_TRUE(LoadArchivedItem(bytes, loaded));
+    EXPECT_TRUE(SameItemTree(loaded, *parent));
+    EXPECT_EQ(loaded.m_pSubMenu->m_items[0]->m_pSubMenu.Peek(), nullptr);
+
+    // Swapping items moves their sub menus, made or not, with their numbers.
+    CZephraItem other;
+    other.Swap(*leaf);
+    EXPECT_EQ(other.m_pSubMenu.get(), made);
+    EXPECT_EQ(leaf->m_pSubMenu.Peek(), nullptr);
+    sibling->m_pSubMenu.SetNumber(9);
+    leaf->Swap(*sibling);
+    EXPECT_EQ(leaf->m_pSubMenu->m_nNumber, 9);
+}
+
+// A sub menu without items but with values of its own (a style kept for items to come, a hidden
+// flag) is a record like any other: copies keep it, unlike a sub menu that holds nothing.
+TEST(SubMenuOnDemand, EmptySubMenusWithValuesOfTheirOwnAreKept) {
+    CZephraItem item;
+    CZephraItem* plain = Append(*item.m_pSubMenu, "plain");
+    CZephraItem* styled = Append(*item.m_pSubMenu, "styled");
+    plain->m_pSubMenu.get(); // made, but as new
+    styled->m_pSubMenu->m_styleOver.clrText = 0x123456;
+    styled->m_pSubMenu->m_bVisible = 0;
+    EXPECT_TRUE(plain->m_pSubMenu->IsDefaultEmpty());
+    EXPECT_FALSE(styled->m_pSubMenu->IsDefaultEmpty());
+
+    CAppletParameters source;
+    source.AddTopLevelMenu(std::make_unique<CZephraBody>(*item.m_pSubMenu), false);
+    CAppletParameters target;
+    target.CopyFrom(source);
+    const CZephraBody& copied = *target.m_menus[0];
+    EXPECT_EQ(copied.m_items[0]->m_pSubMenu.Peek(), nullptr);
+    ASSERT_NE(copied.m_items[1]->m_pSubMenu.Peek(), nullptr);
+    EXPECT_EQ(copied.m_items[1]->m_pSubMenu->m_styleOver.clrText, 0x123456);
+    EXPECT_EQ(copied.m_items[1]->m_pSubMenu->m_bVisible, 0);
+    EXPECT_TRUE(SameItemTree(*copied.m_items[1], *source.m_menus[0]->m_items[1]));
+    CZephraItem whole(item);
+    EXPECT_TRUE(SameItemTree(whole, item));
+    EXPECT_EQ(whole.m_pSubMenu->m_items[0]->m_pSubMenu.Peek(), nullptr);
+    EXPECT_NE(whole.m_pSubMenu->m_items[1]->m_pSubMenu.Peek(), nullptr);
+}
+
 // ---- The applet
 
 TEST(Applet, ResetKeepsOnlyTheListedSettings) {

@@ -956,3 +956,54 @@ TEST(StoredParameters, StoredTreeSurvivesTheConfigurationFile) {
     ASSERT_TRUE(ReadParameters(read, loaded, kBase));
     EXPECT_TRUE(SameApplet(read, written));
 }
+
+// Reading makes no record for a sub menu that holds nothing of its own (the items answer with an
+// empty one), keeps one that has values of its own, and the tree stores back to the same
+// parameters, made sub menus or not.
+TEST(StoredParameters, EmptySubMenusAreReadWithoutRecordsAndStoreBackTheSame) {
+    CAppletParameters written;
+    CZephraBody* top = AppendTopLevel(written);
+    Append(*top, "plain")->m_pSubMenu.get(); // made, but as new
+    CZephraItem* styled = Append(*top, "styled");
+    styled->m_pSubMenu->m_nX = 99;
+    styled->m_pSubMenu->m_styleOver.nFont = 2;
+    CZephraItem* hidden = Append(*top, "hidden menu");
+    hidden->m_pSubMenu->m_bVisible = 0;
+    Append(*Append(*top, "parent")->m_pSubMenu, "child");
+    CWidgetConfig stored;
+    WriteParameters(written, stored);
+
+    CAppletParameters read;
+    ASSERT_TRUE(ReadParameters(read, stored, kBase));
+    ASSERT_EQ(read.m_menus.size(), 1u);
+    const CZephraBody& menu = *read.m_menus[0];
+    ASSERT_EQ(menu.m_items.size(), 4u);
+    EXPECT_EQ(menu.m_items[0]->m_pSubMenu.Peek(), nullptr);
+    ASSERT_NE(menu.m_items[1]->m_pSubMenu.Peek(), nullptr);
+    EXPECT_EQ(menu.m_items[1]->m_pSubMenu->m_nX, 99);
+    EXPECT_EQ(menu.m_items[1]->m_pSubMenu->m_styleOver.nFont, 2);
+    ASSERT_NE(menu.m_items[2]->m_pSubMenu.Peek(), nullptr);
+    EXPECT_EQ(menu.m_items[2]->m_pSubMenu->m_bVisible, 0);
+    EXPECT_EQ(menu.m_items[3]->m_pSubMenu->m_items[0]->m_pSubMenu.Peek(), nullptr);
+    EXPECT_TRUE(SameApplet(read, written));
+
+    CWidgetConfig again;
+    WriteParameters(read, again);
+    EXPECT_EQ(again.GetParameters(), stored.GetParameters());
+    // The pass numbered the unmade sub menus too: asked for now, they carry their numbers.
+    EXPECT_EQ(menu.m_items[0]->m_pSubMenu->m_nNumber, 1);
+    EXPECT_EQ(menu.m_items[3]->m_pSubMenu->m_items[0]->m_pSubMenu->m_nNumber, 5);
+    CWidgetConfig made;
+    WriteParameters(read, made);
+    EXPECT_EQ(made.GetParameters(), stored.GetParameters());
+
+    // A top-level menu is a record even when it stores as an empty new menu would.
+    CAppletParameters bare;
+    AppendTopLevel(bare);
+    CWidgetConfig bareStored;
+    WriteParameters(bare, bareStored);
+    CAppletParameters bareRead;
+    ASSERT_TRUE(ReadParameters(bareRead, bareStored, kBase));
+    ASSERT_EQ(bareRead.m_menus.size(), 1u);
+    EXPECT_EQ(bareRead.m_menus[0]->m_strName, "top-level Menu");
+}

@@ -13,9 +13,12 @@
 #include <iterator>
 #include <ostream>
 #include <random>
+#include <string>
+#include <string_view>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -226,6 +229,82 @@ TEST_F(WidgetConfigTest, ReadDescriptionKeysAreWrittenAndParameterLookupsAreNot)
     EXPECT_EQ(ReadBytes(path),
               Lines({kDB, "BitmapFileName = ", kDE, "", kPB, "Version = 2.1", kPE, "", kRB,
                      "Resource Number = 0", kRE, "", kHB, "Segment Number = 0", kHE, ""}));
+}
+
+// Parameters read from a file stay as its text until something needs a map of them. Whatever
+// the order of the file's lines, every way of reading them (look-up, visit, count, the map, the
+// written file) must show what a map filled line by line would hold: the last of repeated keys,
+// in key order.
+TEST_F(WidgetConfigTest, ParametersReadFromAFileAnswerAsTheMapWould) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"in key order, as we write them", {"A = 1", "B = 2, two", "I0-1 = x", "Misc = 1,0,-0,"}},
+        {"out of order", {"B = 2", "A = 1", "C = 3"}},
+        {"a repeated key: the last one counts", {"A = 1", "B = 2", "B = 3", "C = 4"}},
+        {"a repeated key out of order", {"A = 1", "C = 2", "A = 3"}},
+        {"an empty key and empty values", {" = e", "A =", "B = b"}},
+        {"none", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CWidgetConfig expected;
+        for (const std::string& line : c.lines) {
+            const size_t eq = line.find('=');
+            const auto trim = [](std::string text) {
+                text.erase(0, text.find_first_not_of(' '));
+                text.erase(text.find_last_not_of(' ') + 1);
+                return text;
+            };
+            expected.SetParameter(trim(line.substr(0, eq)), trim(line.substr(eq + 1)));
+        }
+        std::vector<std::string> file{kPB};
+        file.insert(file.end(), c.lines.begin(), c.lines.end());
+        file.push_back(kPE);
+        const std::string text = Lines({kDB, kDE}) + Lines({}) + [&] {
+            std::string part;
+            for (const std::string& line : file)
+                part.append(line).append("\r\n");
+            return part;
+        }();
+
+        CWidgetConfig loaded;
+        ASSERT_TRUE(LoadText(loaded, text));
+        EXPECT_EQ(loaded.ParameterCount(), expected.GetParameters().size());
+        for (const auto& [key, value] : expected.GetParameters())
+            EXPECT_EQ(loaded.GetParameter(key, "absent"), value) << key;
+        EXPECT_EQ(loaded.GetParameter("Z", "absent"), "absent");
+        std::vector<std::pair<std::string, std::string>> visited;
+        loaded.VisitParameters([&](std::string_view key, std::string_view value) {
+            visited.emplace_back(key, value);
+        });
+        using Pairs = std::vector<std::pair<std::string, std::string>>;
+        const Pairs inMap(expected.GetParameters().begin(), expected.GetParameters().end());
+        EXPECT_EQ(visited, inMap);
+        const std::string fromFile = m_dir / "from-file.wgt";
+        const std::string fromMap = m_dir / "from-map.wgt";
+        ASSERT_TRUE(loaded.Save(fromFile));
+        ASSERT_TRUE(expected.Save(fromMap));
+        EXPECT_EQ(ReadBytes(fromFile), ReadBytes(fromMap));
+        EXPECT_EQ(loaded, expected);
+
+        // Changing one parameter keeps the others; a second file merges into them.
+        CWidgetConfig changed;
+        ASSERT_TRUE(LoadText(changed, text));
+        EXPECT_TRUE(changed.SetParameter("B", "new"));
+        expected.SetParameter("B", "new");
+        EXPECT_EQ(changed.GetParameters(), expected.GetParameters());
+        CWidgetConfig merged;
+        ASSERT_TRUE(LoadText(merged, text));
+        ASSERT_TRUE(LoadText(merged, Lines({kDB, kDE, "", kPB, "B = new", "Y = y", kPE})));
+        expected.SetParameter("Y", "y");
+        EXPECT_EQ(merged.GetParameters(), expected.GetParameters());
+        merged.ClearParameters();
+        EXPECT_EQ(merged.ParameterCount(), 0u);
+        EXPECT_EQ(merged.GetParameter("A", "absent"), "absent");
+    }
 }
 
 TEST_F(WidgetConfigTest, ResourcesAreFoundByNameAndEditableInPlace) {
