@@ -75,6 +75,7 @@ bool CBrimbleToolDoc::OnNewDocument() {
     // The framework's part: an empty, unmodified, untitled document.
     m_bModified = false;
     m_pWidget.reset();
+    ResetUndo();
     m_pWidget = BindNewWidget();
     if (!m_pWidget)
         return false;
@@ -120,6 +121,7 @@ bool CBrimbleToolDoc::OnOpenDocument(const QString& path) {
         return false;
     }
     m_pWidget = std::move(widget);
+    ResetUndo();
     m_bModified = false;
     return true;
 }
@@ -269,4 +271,76 @@ void CBrimbleToolDoc::CopySupportFiles() {
     } else {
         EditorPrompt().Message(OwnerWindow(), tr("Copy support files to %1 Error!").arg(shown));
     }
+}
+
+void CBrimbleToolDoc::ResetUndo() {
+    m_undoStack.clear();
+    m_snapshots.Reset();
+}
+
+void CBrimbleToolDoc::Rename(const QString& title, const QString& description) {
+    CPlaquet* widget = Widget();
+    if (widget == nullptr)
+        return;
+    QString oldTitle;
+    QString oldDescription;
+    try {
+        oldTitle = QString::fromStdString(widget->GetTitle());
+        oldDescription = QString::fromStdString(widget->GetDescription());
+    } catch (const CBindingException& e) {
+        ReportBindingError(e);
+        return;
+    }
+    m_undoStack.push(new CRenameStep(*this, oldTitle, oldDescription, title, description));
+}
+
+void CBrimbleToolDoc::ApplyNames(const QString& title, const QString& description) {
+    CPlaquet* widget = Widget();
+    if (widget == nullptr)
+        return;
+    try {
+        widget->SetTitle(title.toStdString());
+        widget->SetDescription(description.toStdString());
+    } catch (const CBindingException& e) {
+        ReportBindingError(e);
+    }
+    emit namesChanged();
+    SetModifiedFlag(true);
+}
+
+QString CBrimbleToolDoc::TakeSnapshot() {
+    CPlaquet* widget = Widget();
+    if (widget == nullptr)
+        return {};
+    try {
+        return m_snapshots.Take(*widget);
+    } catch (const CBindingException&) {
+        // The same failure stops the next Save, which tells the author; here only undo is lost.
+        return {};
+    }
+}
+
+void CBrimbleToolDoc::RecordConfigure(const QString& before) {
+    const QString after = before.isEmpty() ? QString() : TakeSnapshot();
+    if (after.isEmpty()) {
+        m_undoStack.clear();
+        return;
+    }
+    m_undoStack.push(new CConfigureStep(*this, before, after));
+}
+
+void CBrimbleToolDoc::RestoreSnapshot(const QString& path) {
+    CPlaquet* widget = Widget();
+    if (widget == nullptr)
+        return;
+    bool read = false;
+    try {
+        read = widget->ReadConfigFile(ToStd(path));
+    } catch (const CBindingException& e) {
+        ReportBindingError(e);
+    }
+    if (!read)
+        EditorPrompt().Message(OwnerWindow(), tr("Open %1 Error!").arg(path));
+    SetModifiedFlag(true);
+    emit initialUpdate();
 }

@@ -1,0 +1,92 @@
+#include "editor/undo.h"
+
+#include "editor/binding/plaquet.h"
+#include "editor/document.h"
+#include "editor/resource.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QUndoStack>
+
+namespace {
+
+QString StepText(const char* text) {
+    return QCoreApplication::translate("CUndoSteps", text);
+}
+
+} // namespace
+
+CWidgetSnapshots::CWidgetSnapshots() = default;
+CWidgetSnapshots::~CWidgetSnapshots() = default;
+
+QString CWidgetSnapshots::Take(CPlaquet& widget) {
+    if (!m_pFolder) {
+        auto folder = std::make_unique<QTemporaryDir>(QDir::tempPath() +
+                                                      QStringLiteral("/brimblezephra-undo-XXXXXX"));
+        if (!folder->isValid())
+            return {};
+        m_pFolder = std::move(folder);
+    }
+    // A folder per snapshot: the copies of one never meet the copies of another.
+    const QString step = QStringLiteral("step%1").arg(++m_nTaken);
+    if (!QDir(m_pFolder->path()).mkdir(step))
+        return {};
+    const QString path = m_pFolder->filePath(step + QStringLiteral("/widget.wgt"));
+    if (!widget.WriteConfigFile(path.toStdString()))
+        return {};
+    return path;
+}
+
+void CWidgetSnapshots::Reset() {
+    m_pFolder.reset();
+    m_nTaken = 0;
+}
+
+CRenameStep::CRenameStep(CBrimbleToolDoc& document, QString oldTitle, QString oldDescription,
+                         QString newTitle, QString newDescription)
+    : QUndoCommand(StepText("Rename")), m_document(document), m_strOldTitle(std::move(oldTitle)),
+      m_strOldDescription(std::move(oldDescription)), m_strNewTitle(std::move(newTitle)),
+      m_strNewDescription(std::move(newDescription)) {}
+
+void CRenameStep::undo() {
+    m_document.ApplyNames(m_strOldTitle, m_strOldDescription);
+}
+
+void CRenameStep::redo() {
+    m_document.ApplyNames(m_strNewTitle, m_strNewDescription);
+}
+
+CConfigureStep::CConfigureStep(CBrimbleToolDoc& document, QString before, QString after)
+    : QUndoCommand(StepText("Configure")), m_document(document), m_strBefore(std::move(before)),
+      m_strAfter(std::move(after)) {}
+
+void CConfigureStep::undo() {
+    m_document.RestoreSnapshot(m_strBefore);
+}
+
+void CConfigureStep::redo() {
+    if (m_bDone) {
+        m_bDone = false;
+        return;
+    }
+    m_document.RestoreSnapshot(m_strAfter);
+}
+
+QAction* CreateUndoAction(QUndoStack& stack, QObject* parent) {
+    QAction* action = stack.createUndoAction(parent, StepText("&Undo"));
+    action->setObjectName(ids::Name(ids::ID_EDIT_UNDO));
+    action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    action->setStatusTip(StepText("Undo the last action"));
+    return action;
+}
+
+QAction* CreateRedoAction(QUndoStack& stack, QObject* parent) {
+    QAction* action = stack.createRedoAction(parent, StepText("&Redo"));
+    action->setObjectName(ids::Name(ids::ID_EDIT_REDO));
+    action->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    action->setStatusTip(StepText("Redo the previously undone action"));
+    return action;
+}
