@@ -320,13 +320,37 @@ QString CBrimbleToolDoc::TakeSnapshot() {
     }
 }
 
-void CBrimbleToolDoc::RecordConfigure(const QString& before) {
-    const QString after = before.isEmpty() ? QString() : TakeSnapshot();
-    if (after.isEmpty()) {
+CConfigureStart CBrimbleToolDoc::BeginConfigure() {
+    CConfigureStart start;
+    if (!IsModified() && !m_strPathName.isEmpty()) {
+        QFile saved(m_strPathName);
+        std::unique_ptr<CPlaquet> copy;
+        if (saved.open(QIODevice::ReadOnly)) {
+            start.m_savedBytes = saved.readAll();
+            copy = BindNewWidget();
+        }
+        try {
+            if (copy && copy->ReadConfigFile(ToStd(m_strPathName))) {
+                start.m_strSnapshot = m_snapshots.Take(*copy);
+                start.m_strSavedPath = m_strPathName;
+            }
+        } catch (const CBindingException&) {
+            start.m_strSnapshot.clear();
+        }
+        if (!start.m_strSnapshot.isEmpty())
+            return start;
+        start = CConfigureStart();
+    }
+    start.m_strSnapshot = TakeSnapshot();
+    return start;
+}
+
+void CBrimbleToolDoc::RecordConfigure(const CConfigureStart& start) {
+    if (start.m_strSnapshot.isEmpty()) {
         m_undoStack.clear();
         return;
     }
-    m_undoStack.push(new CConfigureStep(*this, before, after));
+    m_undoStack.push(new CConfigureStep(*this, start));
 }
 
 void CBrimbleToolDoc::RestoreSnapshot(const QString& path) {

@@ -82,11 +82,14 @@ public:
     void Rename(const QString& title, const QString& description);
     // What a Rename step does and undoes.
     void ApplyNames(const QString& title, const QString& description);
-    // Before Configure: the widget as it is now, for undo; empty when it could not be kept.
+    // The widget as it is now, for undo; empty when it could not be kept.
     QString TakeSnapshot();
-    // After a confirmed Configure: the step from before (TakeSnapshot's answer) to now. Without
-    // a snapshot from before there is nothing to go back to, and the stack is emptied.
-    void RecordConfigure(const QString& before);
+    // Before Configure: the widget as it is now. An unmodified widget with a file is taken from
+    // that file, leaving the widget itself untouched.
+    CConfigureStart BeginConfigure();
+    // After a confirmed Configure: the step from start to now. Without a snapshot from before
+    // there is nothing to go back to, and the stack is emptied.
+    void RecordConfigure(const CConfigureStart& start);
     // Reads a snapshot back into the widget, marks the document modified and refills the view.
     void RestoreSnapshot(const QString& path);
 

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QUndoStack>
 
@@ -58,12 +59,22 @@ void CRenameStep::redo() {
     m_document.ApplyNames(m_strNewTitle, m_strNewDescription);
 }
 
-CConfigureStep::CConfigureStep(CBrimbleToolDoc& document, QString before, QString after)
-    : QUndoCommand(StepText("Configure")), m_document(document), m_strBefore(std::move(before)),
-      m_strAfter(std::move(after)) {}
+CConfigureStep::CConfigureStep(CBrimbleToolDoc& document, CConfigureStart start)
+    : QUndoCommand(StepText("Configure")), m_document(document), m_start(std::move(start)) {}
 
 void CConfigureStep::undo() {
-    m_document.RestoreSnapshot(m_strBefore);
+    if (m_strAfter.isEmpty()) {
+        m_strAfter = m_document.TakeSnapshot();
+        // Without it there is no way back to the change: the step goes once undone.
+        setObsolete(m_strAfter.isEmpty());
+    }
+    QFile saved(m_start.m_strSavedPath);
+    if (!m_start.m_strSavedPath.isEmpty() && saved.open(QIODevice::ReadOnly) &&
+        saved.readAll() == m_start.m_savedBytes) {
+        m_document.RestoreSnapshot(m_start.m_strSavedPath);
+        return;
+    }
+    m_document.RestoreSnapshot(m_start.m_strSnapshot);
 }
 
 void CConfigureStep::redo() {

@@ -7,12 +7,15 @@
 // Writing a widget copies its support files beside the file and points the widget's file
 // fields at the copies. The snapshots therefore live in a scratch folder of their own, and the
 // copies stay there for as long as the widget may point at them: until the widget is replaced
-// (New, Open) or the document goes, not merely until the step that took them is dropped.
+// (New, Open) or the document goes, not merely until the step that took them is dropped. A
+// widget that is the saved document is copied through a second widget read from its file, so
+// its own fields keep pointing at the document's files.
 //
 // Errors: a snapshot that cannot be written leaves the Configure without an undo step; a
 // snapshot that cannot be read back is reported by the document, which keeps the widget as it
 // was.
 
+#include <QByteArray>
 #include <QString>
 #include <QUndoCommand>
 #include <memory>
@@ -60,17 +63,28 @@ private:
     QString m_strNewDescription;
 };
 
-// A confirmed Configure: the widget files from before and after it. The change has already
-// been made when the step is pushed, so its first redo does nothing.
+// The widget as it was when Configure began.
+struct CConfigureStart {
+    QString m_strSnapshot; // a snapshot of the widget; empty when none could be taken
+    // When the widget was the saved document: its file and the file's bytes then. While the
+    // file still holds them, undo reads the widget from there, so its support files stay the
+    // document's own instead of the snapshot's copies.
+    QString m_strSavedPath;
+    QByteArray m_savedBytes;
+};
+
+// A confirmed Configure. The change has already been made when the step is pushed, so its first
+// redo does nothing; the widget after it is written on the first undo, when it is still the
+// widget in the document.
 class CConfigureStep : public QUndoCommand {
 public:
-    CConfigureStep(CBrimbleToolDoc& document, QString before, QString after);
+    CConfigureStep(CBrimbleToolDoc& document, CConfigureStart start);
     void undo() override;
     void redo() override;
 
 private:
     CBrimbleToolDoc& m_document;
-    QString m_strBefore;
+    CConfigureStart m_start;
     QString m_strAfter;
     bool m_bDone = true;
 };

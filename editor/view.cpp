@@ -225,7 +225,7 @@ void CBrimbleToolView::OnConfigure() {
     CPlaquet* widget = m_document.Widget();
     if (widget == nullptr)
         return;
-    const QString before = m_document.TakeSnapshot();
+    const CConfigureStart start = m_document.BeginConfigure();
     bool accepted = false;
     try {
         accepted = widget->Config();
@@ -235,7 +235,7 @@ void CBrimbleToolView::OnConfigure() {
     }
     if (!accepted)
         return;
-    m_document.RecordConfigure(before);
+    m_document.RecordConfigure(start);
     m_pResources->clear();
     RefreshHtml(kHtmlFormLocal);
     FillResourceList();

@@ -134,6 +134,41 @@ TEST_F(Undo, ConfigureUndoRestoresTheTreeBeforeAndRedoTheTreeAfter) {
     EXPECT_TRUE(m_answerer.Messages().isEmpty()) << m_answerer.Messages().join('|').toStdString();
 }
 
+// A saved widget keeps its own support files through Configure, and through its undo while the
+// file is as it was: saving back into its folder meets no copies of the same names (the Copy
+// Resources dialog would fail the test).
+TEST_F(Undo, ConfigureOnASavedWidgetSavesBackWithoutConflicts) {
+    const std::string sample = Sample();
+    const auto stored = [&] {
+        std::istringstream lines(ReadFile(sample));
+        std::string kept;
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("LastUpdateTime", 0) != 0)
+                kept += line + '\n';
+        }
+        return kept;
+    };
+    ASSERT_TRUE(Start({QString::fromStdString(sample)}));
+    ASSERT_TRUE(Doc().FileSave());
+    const std::string original = stored();
+    CDialogDriver driver;
+    const auto addMenu = [](QDialog& d) {
+        Click(d, kDesignerInsert);
+        Click(d, kDesignerOk);
+    };
+    driver.Expect(kDesigner, addMenu);
+    Command(ids::ID_CONFIGURE);
+    Command(ids::ID_EDIT_UNDO);
+    ASSERT_TRUE(Doc().FileSave());
+    EXPECT_EQ(stored(), original);
+
+    driver.Expect(kDesigner, addMenu);
+    Command(ids::ID_CONFIGURE);
+    ASSERT_TRUE(Doc().FileSave());
+    EXPECT_NE(stored(), original);
+    EXPECT_TRUE(m_answerer.Messages().isEmpty()) << m_answerer.Messages().join('|').toStdString();
+}
+
 TEST_F(Undo, OpenAndNewEmptyTheStack) {
     const std::string sample = Sample();
     ASSERT_TRUE(Start());
