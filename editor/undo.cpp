@@ -47,9 +47,9 @@ void CWidgetSnapshots::Reset() {
 
 CRenameStep::CRenameStep(CBrimbleToolDoc& document, QString oldTitle, QString oldDescription,
                          QString newTitle, QString newDescription)
-    : QUndoCommand(StepText("Rename")), m_document(document), m_strOldTitle(std::move(oldTitle)),
-      m_strOldDescription(std::move(oldDescription)), m_strNewTitle(std::move(newTitle)),
-      m_strNewDescription(std::move(newDescription)) {}
+    : QUndoCommand(StepText(QT_TRANSLATE_NOOP("CUndoSteps", "Rename"))), m_document(document),
+      m_strOldTitle(std::move(oldTitle)), m_strOldDescription(std::move(oldDescription)),
+      m_strNewTitle(std::move(newTitle)), m_strNewDescription(std::move(newDescription)) {}
 
 void CRenameStep::undo() {
     m_document.ApplyNames(m_strOldTitle, m_strOldDescription);
@@ -60,7 +60,8 @@ void CRenameStep::redo() {
 }
 
 CConfigureStep::CConfigureStep(CBrimbleToolDoc& document, CConfigureStart start)
-    : QUndoCommand(StepText("Configure")), m_document(document), m_start(std::move(start)) {}
+    : QUndoCommand(StepText(QT_TRANSLATE_NOOP("CUndoSteps", "Configure"))), m_document(document),
+      m_start(std::move(start)) {}
 
 void CConfigureStep::undo() {
     if (m_strAfter.isEmpty()) {
@@ -86,18 +87,21 @@ void CConfigureStep::redo() {
 }
 
 QAction* CreateUndoAction(QUndoStack& stack, QObject* parent) {
-    QAction* action = stack.createUndoAction(parent, StepText("&Undo"));
+    QAction* action =
+        stack.createUndoAction(parent, StepText(QT_TRANSLATE_NOOP("CUndoSteps", "&Undo")));
     action->setObjectName(ids::Name(ids::ID_EDIT_UNDO));
     action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    action->setStatusTip(StepText("Undo the last action"));
+    action->setStatusTip(StepText(QT_TRANSLATE_NOOP("CUndoSteps", "Undo the last action")));
     return action;
 }
 
 QAction* CreateRedoAction(QUndoStack& stack, QObject* parent) {
-    QAction* action = stack.createRedoAction(parent, StepText("&Redo"));
+    QAction* action =
+        stack.createRedoAction(parent, StepText(QT_TRANSLATE_NOOP("CUndoSteps", "&Redo")));
     action->setObjectName(ids::Name(ids::ID_EDIT_REDO));
     action->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
-    action->setStatusTip(StepText("Redo the previously undone action"));
+    action->setStatusTip(
+        StepText(QT_TRANSLATE_NOOP("CUndoSteps", "Redo the previously undone action")));
     return action;
 }
