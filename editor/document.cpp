@@ -103,6 +103,7 @@ bool CBrimbleToolDoc::OnNewDocument() {
     m_bModified = false;
     m_strMenusUnreadFrom.clear();
     m_pWidget.reset();
+    ResetUndo();
     m_pWidget = BindNewWidget();
     if (!m_pWidget)
         return false;
@@ -148,6 +149,7 @@ bool CBrimbleToolDoc::OnOpenDocument(const QString& path) {
         return false;
     }
     m_pWidget = std::move(widget);
+    ResetUndo();
     m_bModified = false;
     m_strMenusUnreadFrom = unread ? QFileInfo(path).absoluteFilePath() : QString();
     // Opened all the same: the descriptions and applet settings were read, and Save As keeps them.
@@ -331,4 +333,100 @@ void CBrimbleToolDoc::CopySupportFiles() {
     } else {
         EditorPrompt().Message(OwnerWindow(), tr("Copy support files to %1 Error!").arg(shown));
     }
+}
+
+void CBrimbleToolDoc::ResetUndo() {
+    m_undoStack.clear();
+    m_snapshots.Reset();
+}
+
+void CBrimbleToolDoc::Rename(const QString& title, const QString& description) {
+    CPlaquet* widget = Widget();
+    if (widget == nullptr)
+        return;
+    QString oldTitle;
+    QString oldDescription;
+    try {
+        oldTitle = QString::fromStdString(widget->GetTitle());
+        oldDescription = QString::fromStdString(widget->GetDescription());
+    } catch (const CBindingException& e) {
+        ReportBindingError(e);
+        return;
+    }
+    m_undoStack.push(new CRenameStep(*this, oldTitle, oldDescription, title, description));
+}
+
+void CBrimbleToolDoc::ApplyNames(const QString& title, const QString& description) {
+    CPlaquet* widget = Widget();
+    if (widget == nullptr)
+        return;
+    try {
+        widget->SetTitle(title.toStdString());
+        widget->SetDescription(description.toStdString());
+    } catch (const CBindingException& e) {
+        ReportBindingError(e);
+    }
+    emit namesChanged();
+    SetModifiedFlag(true);
+}
+
+QString CBrimbleToolDoc::TakeSnapshot() {
+    CPlaquet* widget = Widget();
+    if (widget == nullptr)
+        return {};
+    try {
+        return m_snapshots.Take(*widget);
+    } catch (const CBindingException&) {
+        // The same failure stops the next Save, which tells the author; here only undo is lost.
+        return {};
+    }
+}
+
+CConfigureStart CBrimbleToolDoc::BeginConfigure() {
+    CConfigureStart start;
+    if (!IsModified() && !m_strPathName.isEmpty()) {
+        QFile saved(m_strPathName);
+        std::unique_ptr<CPlaquet> copy;
+        if (saved.open(QIODevice::ReadOnly)) {
+            start.m_savedBytes = saved.readAll();
+            copy = BindNewWidget();
+        }
+        try {
+            if (copy && copy->ReadConfigFile(ToStd(m_strPathName))) {
+                start.m_strSnapshot = m_snapshots.Take(*copy);
+                start.m_strSavedPath = m_strPathName;
+            }
+        } catch (const CBindingException&) {
+            start.m_strSnapshot.clear();
+        }
+        if (!start.m_strSnapshot.isEmpty())
+            return start;
+        start = CConfigureStart();
+    }
+    start.m_strSnapshot = TakeSnapshot();
+    return start;
+}
+
+void CBrimbleToolDoc::RecordConfigure(const CConfigureStart& start) {
+    if (start.m_strSnapshot.isEmpty()) {
+        m_undoStack.clear();
+        return;
+    }
+    m_undoStack.push(new CConfigureStep(*this, start));
+}
+
+void CBrimbleToolDoc::RestoreSnapshot(const QString& path) {
+    CPlaquet* widget = Widget();
+    if (widget == nullptr)
+        return;
+    bool read = false;
+    try {
+        read = widget->ReadConfigFile(ToStd(path));
+    } catch (const CBindingException& e) {
+        ReportBindingError(e);
+    }
+    if (!read)
+        EditorPrompt().Message(OwnerWindow(), tr("Open %1 Error!").arg(path));
+    SetModifiedFlag(true);
+    emit initialUpdate();
 }

@@ -13,9 +13,11 @@
 // component's own description and ends the command.
 
 #include "editor/binding/plaquet.h"
+#include "editor/undo.h"
 
 #include <QObject>
 #include <QString>
+#include <QUndoStack>
 #include <memory>
 
 class CBrimbleToolApp;
@@ -78,12 +80,32 @@ public:
     const QString& MenusUnreadFrom() const { return m_strMenusUnreadFrom; }
     // "The menus of <file> could not be read (...)." for MenusUnreadFrom().
     QString MenusUnreadText() const;
+    // Undo and redo of the editor's own changes to the widget. The stack is emptied whenever
+    // the widget is replaced (New, Open). Undo and redo mark the document modified, also when
+    // they come back to the state last saved.
+    QUndoStack& UndoStack() { return m_undoStack; }
+    // Rename as an undo step: sets the title and description and marks the document modified.
+    void Rename(const QString& title, const QString& description);
+    // What a Rename step does and undoes.
+    void ApplyNames(const QString& title, const QString& description);
+    // The widget as it is now, for undo; empty when it could not be kept.
+    QString TakeSnapshot();
+    // Before Configure: the widget as it is now. An unmodified widget with a file is taken from
+    // that file, leaving the widget itself untouched.
+    CConfigureStart BeginConfigure();
+    // After a confirmed Configure: the step from start to now. Without a snapshot from before
+    // there is nothing to go back to, and the stack is emptied.
+    void RecordConfigure(const CConfigureStart& start);
+    // Reads a snapshot back into the widget, marks the document modified and refills the view.
+    void RestoreSnapshot(const QString& path);
 
 signals:
     // The widget was replaced (New, Open): the view fills itself again.
     void initialUpdate();
     // The title or the modified flag changed.
     void titleChanged();
+    // The widget's title or description changed.
+    void namesChanged();
 
 private:
     // Creates and binds a fresh widget; on failure tells the author and answers null.
@@ -93,7 +115,13 @@ private:
     // Reports a call the component failed.
     void ReportBindingError(const CBindingException& e);
 
+    // The widget was replaced: no step applies to the new one.
+    void ResetUndo();
+
     CBrimbleToolApp& m_app;
+    // Declared before the widget: the snapshot folder outlives the widget that points into it.
+    CWidgetSnapshots m_snapshots;
+    QUndoStack m_undoStack;
     std::unique_ptr<CPlaquet> m_pWidget;
     bool m_bFirstNew = true;
     bool m_bModified = false;

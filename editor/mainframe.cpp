@@ -7,6 +7,7 @@
 #include "editor/publishcommands.h"
 #include "editor/resource.h"
 #include "editor/settings.h"
+#include "editor/undo.h"
 #include "editor/view.h"
 #include "preview/menupreview.h"
 
@@ -191,6 +192,12 @@ void CMainFrame::CreateMenus() {
     connect(Action(ids::ID_APP_EXIT), &QAction::triggered, this, &QWidget::close);
 
     QMenu* edit = menuBar()->addMenu(tr("&Edit"));
+    for (QAction* step : {CreateUndoAction(m_document.UndoStack(), this),
+                          CreateRedoAction(m_document.UndoStack(), this)}) {
+        edit->addAction(step);
+        m_actions.insert(step->objectName().toInt(), step);
+    }
+    edit->addSeparator();
     QAction* configure =
         AddCommand(edit, ids::ID_CONFIGURE, tr("&Configure ...\tAlt+Enter"),
                    tr("Configure the widget to fit your requirment\nConfigure"), nullptr);

@@ -133,6 +133,19 @@ CBrimbleToolView::CBrimbleToolView(CBrimbleToolDoc& document, QWidget* parent)
     layout->addWidget(m_pFilesLabel);
     layout->addWidget(m_pResources, 2);
     setMinimumSize(480, 350);
+    // Rename and its undo show the names without touching the rest of the form.
+    connect(&m_document, &CBrimbleToolDoc::namesChanged, this, [this] {
+        CPlaquet* widget = m_document.Widget();
+        if (widget == nullptr)
+            return;
+        try {
+            m_pName->setText(FromStd(widget->GetTitle()));
+            m_pDescription->setText(FromStd(widget->GetDescription()));
+            emit widgetChanged();
+        } catch (const CBindingException& e) {
+            Report(e);
+        }
+    });
 }
 
 void CBrimbleToolView::Report(const CBindingException& e) {
@@ -241,6 +254,7 @@ void CBrimbleToolView::OnConfigure() {
             texts::Tr(texts::kMenusUnreadOnConfigure).arg(m_document.MenusUnreadText()));
         return;
     }
+    const CConfigureStart start = m_document.BeginConfigure();
     bool accepted = false;
     try {
         accepted = widget->Config();
@@ -250,6 +264,7 @@ void CBrimbleToolView::OnConfigure() {
     }
     if (!accepted)
         return;
+    m_document.RecordConfigure(start);
     m_pResources->clear();
     RefreshHtml(kHtmlFormLocal);
     FillResourceList();
@@ -266,16 +281,10 @@ void CBrimbleToolView::OnRename() {
                                 window());
         if (dialog.exec() != QDialog::Accepted)
             return;
-        widget->SetTitle(dialog.Name().toStdString());
-        widget->SetDescription(dialog.Description().toStdString());
-        m_pName->setText(dialog.Name());
-        m_pDescription->setText(dialog.Description());
+        m_document.Rename(dialog.Name(), dialog.Description());
     } catch (const CBindingException& e) {
         Report(e);
-        return;
     }
-    m_document.SetModifiedFlag(true);
-    emit widgetChanged();
 }
 
 void CBrimbleToolView::OnGetLocalHtml() {

@@ -6,6 +6,7 @@
 #include "component/designer/pages/pagekit.h"
 #include "component/server/ui/help.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
