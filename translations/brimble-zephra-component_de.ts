@@ -42,10 +42,6 @@
 <context>
     <name>CDlgAppletParam</name>
     <message>
-        <source>Image Files(*.GIF,*.JPG.*.JPEG) | *.gif;*.jpg;*.jpeg ||</source>
-        <translation>Bilddateien(*.GIF,*.JPG.*.JPEG) | *.gif;*.jpg;*.jpeg ||</translation>
-    </message>
-    <message>
         <source>Audio Files(*.au) | *.au</source>
         <translation>Audiodateien(*.au) | *.au</translation>
     </message>
@@ -342,10 +338,6 @@
         <source>Image</source>
         <translation>Bild</translation>
     </message>
-    <message>
-        <source>Image Files(*.GIF,*.JPG.*.JPEG) | *.gif;*.jpg;*.jpeg ||</source>
-        <translation>Bilddateien(*.GIF,*.JPG.*.JPEG) | *.gif;*.jpg;*.jpeg ||</translation>
-    </message>
 </context>
 <context>
     <name>CDlgItemState</name>
@@ -538,6 +530,10 @@
     <message>
         <source>Web Path:</source>
         <translation>Webpfad:</translation>
+    </message>
+    <message>
+        <source>Image Files(*.GIF,*.JPG.*.JPEG,*.PNG,*.WEBP,*.SVG) | *.gif;*.jpg;*.jpeg;*.png;*.webp;*.svg ||</source>
+        <translation>Bilddateien(*.GIF,*.JPG.*.JPEG,*.PNG,*.WEBP,*.SVG) | *.gif;*.jpg;*.jpeg;*.png;*.webp;*.svg ||</translation>
     </message>
 </context>
 </TS>

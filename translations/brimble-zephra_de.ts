@@ -27,6 +27,55 @@
         <source>Choose a directory</source>
         <translation>Ordner auswählen</translation>
     </message>
+    <message>
+        <source>The menus of %1 could not be read (an item is missing or they nest too deep).</source>
+        <translation>Die Menüs von %1 konnten nicht gelesen werden (ein Eintrag fehlt oder sie sind zu tief verschachtelt).</translation>
+    </message>
+    <message>
+        <source>%1
+
+The file is kept as it is: Save will not write over it. Save As writes what could be read to another file.</source>
+        <translation>%1
+
+Die Datei bleibt, wie sie ist: Speichern überschreibt sie nicht. Speichern unter schreibt das Gelesene in eine andere Datei.</translation>
+    </message>
+    <message>
+        <source>%1
+
+Saving would replace them by none.</source>
+        <translation>%1
+
+Speichern würde sie durch keine ersetzen.</translation>
+    </message>
+    <message>
+        <source>%1
+
+There are no menus to configure.</source>
+        <translation>%1
+
+Es gibt keine Menüs zum Konfigurieren.</translation>
+    </message>
+    <message>
+        <source>%1
+
+Choose another template.</source>
+        <translation>%1
+
+Wählen Sie eine andere Vorlage.</translation>
+    </message>
+</context>
+<context>
+    <name>Browser</name>
+    <message>
+        <source>The browser %1 could not show the page:
+%2</source>
+        <translation>Der Browser %1 konnte die Seite nicht anzeigen:
+%2</translation>
+    </message>
+    <message>
+        <source>The desktop&apos;s default browser could not be started.</source>
+        <translation>Der Standardbrowser des Desktops konnte nicht gestartet werden.</translation>
+    </message>
 </context>
 <context>
     <name>CBrimbleToolDoc</name>
@@ -61,6 +110,12 @@
     <message>
         <source>Copy support files to %1 Error!</source>
         <translation>Fehler beim Kopieren der Begleitdateien nach %1!</translation>
+    </message>
+    <message>
+        <source>%1 already exists.
+Do you want to replace it?</source>
+        <translation>%1 ist bereits vorhanden.
+Möchten Sie die Datei ersetzen?</translation>
     </message>
 </context>
 <context>
