@@ -132,8 +132,14 @@ describe('the HTML5 form', () => {
                 assert.deepEqual(tab.failures, []);
                 await tab.close();
             }
-            assert.equal(built.html5.html, built.applet.html);
-            assert.equal(built.html5.css, built.applet.css);
+            // The HTML5 block names its nav after the widget, the applet block here has no name
+            // ("Menu"): the menu button carries that name; everything else is the same.
+            const unnamed = (html) => html.replace(/(class="ztog" aria-label=")[^"]*"/, '$1"');
+            assert.equal(unnamed(built.html5.html), unnamed(built.applet.html));
+            // An applet block stands in a paragraph, so its box goes after it as a block with the
+            // paragraph's alignment; the HTML5 block's division aligns it instead.
+            const unplaced = (css) => css.replace(/ display: block; margin: [^;]*;/, '');
+            assert.equal(unplaced(built.html5.css), unplaced(built.applet.css));
             assert.equal(built.html5.style, built.applet.style);
             assert.deepEqual([built.html5.width, built.html5.height],
                              [built.applet.width, built.applet.height]);

@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QPlainTextEdit>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
@@ -96,8 +97,8 @@ TEST_F(Publish, CheckListsFindingsAndOpensTheDesignerAtTheItem) {
     QString selected;
     CDialogDriver driver;
     driver.Expect(5001, [&](QDialog& d) {
-        if (auto* tree = d.findChild<QTreeWidget*>(); tree != nullptr && tree->currentItem())
-            selected = tree->currentItem()->text(0);
+        if (auto* tree = d.findChild<QTreeView*>(); tree != nullptr)
+            selected = tree->currentIndex().data().toString();
         d.reject();
     });
     dialog->OpenAt(list->topLevelItem(0));

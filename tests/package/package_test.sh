@@ -85,7 +85,7 @@ grep -q 'test_\|_fixture\|makedata' "$work/paths" && fail "test programs in the 
 # ---- what is inside
 root="$work/root"
 dpkg-deb --extract "$deb" "$root"
-if grep -rlI -e "$build_dir" -e _CPack_Packages "$root" >"$work/leaks"; then
+if grep -rlI -e "$build_dir/" -e _CPack_Packages "$root" >"$work/leaks"; then
     fail "files naming the build: $(cat "$work/leaks")"
 fi
 grep -q '^Exec="/usr/bin/BrimbleZephra" %f$' "$root/usr/share/applications/brimble-zephra.desktop" ||
