@@ -425,6 +425,12 @@ void CMenuPreview::ApplyWidth() {
     m_pHolder->setMinimumWidth(width);
     m_pScroll->setHorizontalScrollBarPolicy(width == 0 ? Qt::ScrollBarAlwaysOff
                                                        : Qt::ScrollBarAsNeeded);
+    // The desktop preset keeps the full menu however narrow the pane; the others collapse it
+    // as a phone or tablet would: the block is rendered again for the new preset.
+    if (m_nSerial > 0) {
+        m_shown = CPreviewContent();
+        Render();
+    }
 }
 
 void CMenuPreview::showEvent(QShowEvent* event) {
@@ -553,7 +559,8 @@ void CMenuPreview::Render() {
     } else {
         m_pHandler->SetFiles(content);
         ++m_nSerial;
-        Call(QStringLiteral("render"), {m_nSerial, content.strBlock, m_selection});
+        Call(QStringLiteral("render"),
+             {m_nSerial, content.strBlock, m_selection, m_width == EPreviewWidth::Desktop});
         m_shown = std::move(content);
     }
 }

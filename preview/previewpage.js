@@ -9,11 +9,12 @@
  * top-level menu down to one cell.
  *
  * Program to page (QWebEnginePage::runJavaScript, only these calls):
- *   zephraPreview.render(serial, block, path)
+ *   zephraPreview.render(serial, block, path, desktop)
  *       Replaces the block and calls window.zephraInit on it, keeping the scroll position.
  *       A non-empty path is selected (see select); without one, the sub menus that were open
  *       are opened again where their cells still exist. Answers nothing; once the next frame is
- *       on screen the page calls host.rendered(serial).
+ *       on screen the page calls host.rendered(serial). desktop (true at the Desktop width)
+ *       keeps the full menu in a pane narrower than it (data-zephra-collapse="never").
  *   zephraPreview.select(path)
  *       Marks the cell at the end of path and opens the sub menus that lead to it and its own;
  *       an empty path, or one that names no cell, clears the mark.
@@ -94,12 +95,17 @@
         if (marked) marked.classList.add('zephra-preview-mark');
     }
 
-    function render(serial, block, path) {
+    function render(serial, block, path, desktop) {
         var x = window.scrollX;
         var y = window.scrollY;
         var open = openCells();
         marked = null;
         container.innerHTML = block;
+        // At the desktop preset the author sees the full menu, even in a pane narrower than it.
+        if (desktop) {
+            var blocks = container.querySelectorAll('applet, nav[data-zephra]');
+            for (var i = 0; i < blocks.length; i++) blocks[i].setAttribute('data-zephra-collapse', 'never');
+        }
         if (window.zephraInit) window.zephraInit(container);
         if (window.zephraForget) window.zephraForget();
         if (path && path.length) select(path);
