@@ -98,15 +98,18 @@ TEST_F(DesignerPreviewTest, FollowsLabelsColoursAndVisibility) {
                                                     "'nav.zephra-box')).backgroundColor === "
                                                     "'rgb(18, 52, 86)'")));
 
-            // Hiding an item takes its cell away; showing it brings it back.
+            // Hiding an item takes its cell away; showing it brings it back (cells of closed sub
+            // menus, built while the page is idle, do not count).
             d.Select(d.Node(kContact));
             d.Command(ID_DESIGNER_VISIBLE);
-            EXPECT_TRUE(
-                WaitJs(view, QStringLiteral("document.querySelectorAll('.zc').length === 2")));
+            EXPECT_TRUE(WaitJs(
+                view, QStringLiteral("Array.from(document.querySelectorAll('.zc'))"
+                                     ".filter(c => !c.closest('ul[hidden]')).length === 2")));
             EXPECT_EQ(ShownLabels(view), QStringList({"Start", "Products"}));
             d.Command(ID_DESIGNER_VISIBLE);
-            EXPECT_TRUE(
-                WaitJs(view, QStringLiteral("document.querySelectorAll('.zc').length === 3")));
+            EXPECT_TRUE(WaitJs(
+                view, QStringLiteral("Array.from(document.querySelectorAll('.zc'))"
+                                     ".filter(c => !c.closest('ul[hidden]')).length === 3")));
             d.Ok();
         }}));
 }
