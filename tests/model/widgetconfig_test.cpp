@@ -665,7 +665,7 @@ TEST_F(WidgetConfigTest, LoadFailsWithoutChangesWhenTheFileCannotBeRead) {
         {"binary",
          std::string("\x7F"
                      "ELF\x02\x01\x01\0\0\0",
-                     12) +
+                     10) +
              kDemoFile,
          EILSEQ},
         {"a line before the first part", "# my notes\r\n" + kDemoFile, EILSEQ},
