@@ -289,6 +289,18 @@ void OpenWidget(CPlaquet& widget, const std::string& path) {
 constexpr const char* kMenusUnread = "its menus could not be read (an item is missing or they "
                                      "nest too deep)";
 
+// Binds a component to file and reads it, for commands that need every menu: a widget whose
+// menus could not be read fails the command, saying what was not done.
+std::unique_ptr<CPlaquet> OpenWholeWidget(CCollectingPrompt& prompt, CContext& context,
+                                          const std::string& file, const std::string& notDone) {
+    context.m_strSubject = file;
+    std::unique_ptr<CPlaquet> widget = Bind(prompt, file);
+    OpenWidget(*widget, file);
+    if (widget->GetMenuReadError())
+        Fail(file + ": " + kMenusUnread + "; " + notDone);
+    return widget;
+}
+
 // Stamps the widget and has the component write it (copying its support files beside it).
 void SaveWidget(CPlaquet& widget, const std::string& path) {
     const std::string full = FullPath(path);
@@ -472,12 +484,9 @@ int RunSave(const CArguments& args) {
         if (out.empty())
             UsageError("OUT.wgt is empty");
         CCollectingPrompt prompt;
-        context.m_strSubject = file;
-        std::unique_ptr<CPlaquet> widget = Bind(prompt, file);
-        OpenWidget(*widget, file);
         // Saving would replace a damaged widget by an empty one.
-        if (widget->GetMenuReadError())
-            Fail(file + ": " + kMenusUnread + "; " + out + " was not written");
+        std::unique_ptr<CPlaquet> widget =
+            OpenWholeWidget(prompt, context, file, out + " was not written");
         context.m_strSubject = out;
         SaveWidget(*widget, out);
     });
@@ -515,11 +524,8 @@ int RunCheck(const CArguments& args) {
             return;
         const std::string file = parsed.m_positional[0];
         CCollectingPrompt prompt;
-        context.m_strSubject = file;
-        std::unique_ptr<CPlaquet> widget = Bind(prompt, file);
-        OpenWidget(*widget, file);
-        if (widget->GetMenuReadError())
-            Fail(file + ": " + kMenusUnread + "; there is nothing to check");
+        std::unique_ptr<CPlaquet> widget =
+            OpenWholeWidget(prompt, context, file, "there is nothing to check");
         // The component's lines start with the item's key, which only the editor needs.
         const std::string findings = widget->CheckMenu();
         size_t start = 0;
@@ -548,11 +554,8 @@ int RunPublish(const CArguments& args) {
         if (dir.empty())
             UsageError("DIR is empty");
         CCollectingPrompt prompt;
-        context.m_strSubject = file;
-        std::unique_ptr<CPlaquet> widget = Bind(prompt, file);
-        OpenWidget(*widget, file);
-        if (widget->GetMenuReadError())
-            Fail(file + ": " + kMenusUnread + "; nothing was published");
+        std::unique_ptr<CPlaquet> widget =
+            OpenWholeWidget(prompt, context, file, "nothing was published");
         std::string base = file.substr(file.rfind('/') + 1);
         if (const size_t dot = base.rfind('.'); dot != std::string::npos && dot > 0)
             base.resize(dot);
