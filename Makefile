@@ -23,10 +23,12 @@ BENCH_PACKAGES = libbenchmark-dev valgrind
 # Building and checking the Debian package (make package, test_package).
 PACKAGE_PACKAGES = dpkg-dev appstream desktop-file-utils
 FUZZ_PACKAGES = clang libclang-rt-14-dev
+# make lint: the formatting check of the C++ files.
+LINT_PACKAGES = clang-format
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps deps-fuzz deps-bench build test run sanitize fuzz bench bench-runtime bench-preview clean help format screenshots package translations
+.PHONY: all deps deps-fuzz deps-bench build test run sanitize fuzz bench bench-runtime bench-preview clean help format lint screenshots package translations
 
 all: build
 
@@ -43,6 +45,7 @@ help:
 	@echo "make package   build the Debian package into $(BUILD)/package/"
 	@echo "make translations  bring translations/*.ts up to date with the texts in the code (lupdate)"
 	@echo "make format    clang-format every C++ file in place"
+	@echo "make lint      check the formatting of every C++ file (what CI runs)"
 	@echo "make clean     remove the build folders"
 
 # Installs only what is missing, so a prepared machine never touches the network.
@@ -157,6 +160,11 @@ bench-preview: build
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+# Fails on the first C++ file that `make format` would change, and shows the lines.
+lint:
+	$(call install_missing,$(LINT_PACKAGES))
+	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)

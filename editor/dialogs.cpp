@@ -143,8 +143,7 @@ void CDlgNewWidget::accept() {
             if (m_widget.GetMenuReadError()) {
                 const QString unread =
                     texts::Tr(texts::kMenusUnread).arg(QString::fromStdString(path));
-                EditorPrompt().Message(this,
-                                       texts::Tr(texts::kMenusUnreadTemplate).arg(unread));
+                EditorPrompt().Message(this, texts::Tr(texts::kMenusUnreadTemplate).arg(unread));
                 return;
             }
         }

@@ -160,8 +160,7 @@ bool CBrimbleToolDoc::OnOpenDocument(const QString& path) {
 }
 
 QString CBrimbleToolDoc::MenusUnreadText() const {
-    return texts::Tr(texts::kMenusUnread)
-        .arg(QDir::toNativeSeparators(m_strMenusUnreadFrom));
+    return texts::Tr(texts::kMenusUnread).arg(QDir::toNativeSeparators(m_strMenusUnreadFrom));
 }
 
 bool CBrimbleToolDoc::OnSaveDocument(const QString& path) {
@@ -170,10 +169,9 @@ bool CBrimbleToolDoc::OnSaveDocument(const QString& path) {
         return true;
     // The file whose menus could not be read keeps them: writing would leave it with none.
     if (!m_strMenusUnreadFrom.isEmpty() && SameFile(path, m_strMenusUnreadFrom)) {
-        EditorPrompt().Message(
-            OwnerWindow(), tr("Save to %1 Error!").arg(path) +
-                               QStringLiteral("\n") +
-                               texts::Tr(texts::kMenusUnreadOnSave).arg(MenusUnreadText()));
+        EditorPrompt().Message(OwnerWindow(),
+                               tr("Save to %1 Error!").arg(path) + QStringLiteral("\n") +
+                                   texts::Tr(texts::kMenusUnreadOnSave).arg(MenusUnreadText()));
         return false;
     }
     bool written = false;
@@ -267,12 +265,11 @@ bool CBrimbleToolDoc::DoSave(const QString& path) {
             target += QStringLiteral(".wgt");
             // The dialog asked about the name as typed, not about this one.
             if (QFileInfo::exists(target) &&
-                EditorPrompt().Message(
-                    OwnerWindow(),
-                    tr("%1 already exists.\nDo you want to replace it?")
-                        .arg(QDir::toNativeSeparators(target)),
-                    QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning,
-                    QMessageBox::No) != QMessageBox::Yes)
+                EditorPrompt().Message(OwnerWindow(),
+                                       tr("%1 already exists.\nDo you want to replace it?")
+                                           .arg(QDir::toNativeSeparators(target)),
+                                       QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning,
+                                       QMessageBox::No) != QMessageBox::Yes)
                 return false;
         }
     }

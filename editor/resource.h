@@ -122,10 +122,9 @@ inline constexpr const char* kChooseDirectory =
 inline constexpr const char* kMenusUnread = QT_TRANSLATE_NOOP(
     "BrimbleZephra",
     "The menus of %1 could not be read (an item is missing or they nest too deep).");
-inline constexpr const char* kMenusUnreadOnOpen =
-    QT_TRANSLATE_NOOP("BrimbleZephra",
-                      "%1\n\nThe file is kept as it is: Save will not write over it. Save As "
-                      "writes what could be read to another file.");
+inline constexpr const char* kMenusUnreadOnOpen = QT_TRANSLATE_NOOP(
+    "BrimbleZephra", "%1\n\nThe file is kept as it is: Save will not write over it. Save As "
+                     "writes what could be read to another file.");
 inline constexpr const char* kMenusUnreadOnSave =
     QT_TRANSLATE_NOOP("BrimbleZephra", "%1\n\nSaving would replace them by none.");
 inline constexpr const char* kMenusUnreadOnConfigure =

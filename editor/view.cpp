@@ -250,8 +250,7 @@ void CBrimbleToolView::OnConfigure() {
     // An empty tree here would look like a widget without menus, which this one is not.
     if (!m_document.MenusUnreadFrom().isEmpty()) {
         EditorPrompt().Message(
-            window(),
-            texts::Tr(texts::kMenusUnreadOnConfigure).arg(m_document.MenusUnreadText()));
+            window(), texts::Tr(texts::kMenusUnreadOnConfigure).arg(m_document.MenusUnreadText()));
         return;
     }
     const CConfigureStart start = m_document.BeginConfigure();

@@ -41,7 +41,8 @@ bool StartProgram(const std::vector<std::string>& command, const std::string& ar
 bool OpenWithDesktop(const std::string& path, QWidget* parent) {
     if (QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path))))
         return true;
-    ServicesPrompt().Message(parent, QCoreApplication::translate("Browser", kMsgDefaultBrowserFailed));
+    ServicesPrompt().Message(parent,
+                             QCoreApplication::translate("Browser", kMsgDefaultBrowserFailed));
     return false;
 }
 

@@ -145,8 +145,8 @@ bool SaveAsTemplate(CPlaquet& widget, QWidget* parent) {
         widget.SetDescription(oldDescription);
         throw;
     }
-    QString text = QCoreApplication::translate(
-        "Templates", written ? kMsgSaveTemplateSuccess : kMsgSaveTemplateFailure);
+    QString text = QCoreApplication::translate("Templates", written ? kMsgSaveTemplateSuccess
+                                                                    : kMsgSaveTemplateFailure);
     if (!cause.isEmpty())
         text += QStringLiteral("\n") + cause;
     ServicesPrompt().Message(parent, text, QMessageBox::Ok,

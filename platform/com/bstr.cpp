@@ -172,7 +172,7 @@ std::string Utf8FromUtf16(std::u16string_view s) {
                 out[at + (k - i)] = static_cast<char>(s[k]);
             i = end - 1;
         } else if (u >= 0xD800 && u <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 &&
-            s[i + 1] <= 0xDFFF) {
+                   s[i + 1] <= 0xDFFF) {
             AppendUtf8(out, 0x10000 + ((char32_t{u} - 0xD800) << 10) + (s[i + 1] - 0xDC00));
             ++i;
         } else if (u >= 0xD800 && u <= 0xDFFF) {

@@ -1,7 +1,5 @@
 #include "component/designer/dialogs/itemfilesdialog.h"
 
-#include <QCoreApplication>
-
 #include "component/designer/dialogs/webpathfiledialog.h"
 #include "component/designer/pages/pagekit.h"
 #include "component/server/ui/help.h"
@@ -116,7 +114,8 @@ void CDlgItemFiles::keyPressEvent(QKeyEvent* event) {
 }
 
 CDlgItemImage::CDlgItemImage(QWidget* parent)
-    : CDlgItemFiles(IDD, tr("Image"), QCoreApplication::translate("CWebPathFileDialog", kImageFilesFilter),
+    : CDlgItemFiles(IDD, tr("Image"),
+                    QCoreApplication::translate("CWebPathFileDialog", kImageFilesFilter),
                     {{QT_TRANSLATE_NOOP("CDlgItemFiles", "Normal:"), 1029, 1033},
                      {QT_TRANSLATE_NOOP("CDlgItemFiles", "Mouse Over:"), 1030, 1034},
                      {QT_TRANSLATE_NOOP("CDlgItemFiles", "Click:"), 1031, 1035}},

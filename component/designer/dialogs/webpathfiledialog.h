@@ -14,9 +14,9 @@
 // The filter of every image picker: the formats browsers show, GIF and JPEG as ever, PNG, WebP
 // and SVG beside them.
 // Translated in the context "CWebPathFileDialog".
-inline constexpr const char* kImageFilesFilter = QT_TRANSLATE_NOOP(
-    "CWebPathFileDialog",
-    "Image Files(*.GIF,*.JPG.*.JPEG,*.PNG,*.WEBP,*.SVG) | *.gif;*.jpg;*.jpeg;*.png;*.webp;*.svg ||");
+inline constexpr const char* kImageFilesFilter =
+    QT_TRANSLATE_NOOP("CWebPathFileDialog", "Image Files(*.GIF,*.JPG.*.JPEG,*.PNG,*.WEBP,*.SVG) | "
+                                            "*.gif;*.jpg;*.jpeg;*.png;*.webp;*.svg ||");
 
 class QLineEdit;
 

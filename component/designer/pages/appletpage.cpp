@@ -232,9 +232,9 @@ void CDlgAppletParam::OnBrowseImage() {
     if (!UpdateData(true))
         return;
     CAppletParameters& applet = Owner().Applet();
-    const auto choice =
-        CWebPathFileDialog::Choose(this, QCoreApplication::translate("CWebPathFileDialog", kImageFilesFilter), QString::fromStdString(m_strImage),
-                                   QString::fromStdString(applet.m_strImageWeb));
+    const auto choice = CWebPathFileDialog::Choose(
+        this, QCoreApplication::translate("CWebPathFileDialog", kImageFilesFilter),
+        QString::fromStdString(m_strImage), QString::fromStdString(applet.m_strImageWeb));
     if (!choice)
         return;
     m_strImage = choice->path.toStdString();

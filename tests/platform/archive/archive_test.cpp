@@ -50,9 +50,9 @@ TEST(Archive, ObjectTagsCountClassesAndObjects) {
     w.BeginObject("COther", 2);
     w.WriteNullObject();
     const auto& b = w.Bytes();
-    const std::vector<uint8_t> expected = {0xFF, 0xFF, 1, 0, 6, 0, 'C', 'T', 'h', 'i', 'n', 'g',
-                                           0x01, 0x80, 0xFF, 0xFF, 2, 0, 6, 0, 'C', 'O', 't', 'h',
-                                           'e', 'r', 0x04, 0x80, 0, 0};
+    const std::vector<uint8_t> expected = {0xFF, 0xFF, 1,    0,    6,    0,    'C',  'T',  'h', 'i',
+                                           'n',  'g',  0x01, 0x80, 0xFF, 0xFF, 2,    0,    6,   0,
+                                           'C',  'O',  't',  'h',  'e',  'r',  0x04, 0x80, 0,   0};
     EXPECT_EQ(b, expected);
 
     CArchiveReader r(b);
