@@ -88,6 +88,11 @@ dpkg-deb --extract "$deb" "$root"
 if grep -rlI -e "$build_dir/" -e _CPack_Packages "$root" >"$work/leaks"; then
     fail "files naming the build: $(cat "$work/leaks")"
 fi
+# The shipped widgets name the support-file folder the package installs, not one of a build machine.
+for wgt in $(find "$root" -name '*.wgt'); do
+    grep -a '^zephracore.class=' "$wgt" | grep -qv '^zephracore.class=/usr/lib/brimble-zephra/=' &&
+        fail "$wgt names another folder: $(grep -a '^zephracore.class=' "$wgt")"
+done
 grep -q '^Exec="/usr/bin/BrimbleZephra" %f$' "$root/usr/share/applications/brimble-zephra.desktop" ||
     fail "desktop entry: $(grep Exec "$root/usr/share/applications/brimble-zephra.desktop")"
 desktop-file-validate "$root/usr/share/applications/brimble-zephra.desktop" ||
