@@ -125,6 +125,8 @@ CBrimbleToolView::CBrimbleToolView(CBrimbleToolDoc& document, QWidget* parent)
         RefreshHtml(m_nShownForm);
     });
     auto* bodyRow = new QHBoxLayout;
+    // Beside the choice the label wraps rather than being cut off in a narrow window.
+    m_pBodyLabel->setWordWrap(true);
     bodyRow->addWidget(m_pBodyLabel, 1);
     bodyRow->addWidget(m_pBlockForm);
     layout->addLayout(bodyRow);

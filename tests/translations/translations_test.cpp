@@ -14,6 +14,7 @@
 #include <QDialogButtonBox>
 #include <QDockWidget>
 #include <QFile>
+#include <QLabel>
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
@@ -52,6 +53,33 @@ bool InstallEditorCatalogues() {
     static const bool installed =
         InstallEditorTranslators(*qApp, QStringLiteral(ZEPHRA_TRANSLATIONS_DIR));
     return installed;
+}
+
+// A label or button narrower than its text shows it cut off. Value boxes (framed labels that show
+// the widget's own name and description) and labels that wrap are left out.
+void ExpectNothingCutOff(QWidget& window) {
+    window.show();
+    QApplication::processEvents();
+    for (const QLabel* label : window.findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(&window) || label->wordWrap() ||
+            label->frameShape() != QFrame::NoFrame)
+            continue;
+        for (const QString& line : label->text().remove(QLatin1Char('&')).split(u'\n'))
+            EXPECT_GE(label->contentsRect().width(), label->fontMetrics().horizontalAdvance(line))
+                << window.objectName().toStdString() << ": " << line.toStdString();
+    }
+    // A button needs at least its text and its icon.
+    for (const QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+        if (!button->isVisibleTo(&window) || button->text().isEmpty())
+            continue;
+        if (const auto* tool = qobject_cast<const QToolButton*>(button);
+            tool != nullptr && tool->toolButtonStyle() == Qt::ToolButtonIconOnly)
+            continue; // a tool bar's button shows its text only as a tip
+        const QString text = QString(button->text()).remove(QLatin1Char('&'));
+        const int icon = button->icon().isNull() ? 0 : button->iconSize().width();
+        EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(text) + icon)
+            << window.objectName().toStdString() << ": " << text.toStdString();
+    }
 }
 
 class Translations : public CEditorTest {
@@ -215,6 +243,28 @@ TEST_F(Translations, CheckMenuShowsTheFindingsInTheLocalesLanguage) {
     };
     EXPECT_EQ(shown, ExpectGerman() ? german : english);
     dialog->close();
+}
+
+// No text is cut off in the main window at the size its screenshot has, in the designer or in
+// the Check Menu list.
+TEST_F(Translations, NoTextIsCutOff) {
+    InstallEditorCatalogues();
+    ASSERT_TRUE(Start({QString::fromStdString(Sample())}));
+    Frame().resize(760, 600);
+    ExpectNothingCutOff(Frame());
+
+    CDialogDriver driver;
+    driver.Expect(5001, [](QDialog& d) {
+        ExpectNothingCutOff(d);
+        d.reject();
+    });
+    Command(ids::ID_CONFIGURE);
+
+    Frame().findChild<QAction*>(ids::Name(ids::ID_CHECK_MENU))->trigger();
+    auto* check = Frame().findChild<QDialog*>(QStringLiteral("CheckMenu"));
+    ASSERT_NE(check, nullptr);
+    ExpectNothingCutOff(*check);
+    check->close();
 }
 
 // The designer's undo steps are named in the user's language with the node's name in them, and
