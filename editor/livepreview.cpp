@@ -44,7 +44,7 @@ CPreviewContent WidgetContent(CBrimbleToolDoc& document) {
 } // namespace
 
 CLivePreviewDock::CLivePreviewDock(CBrimbleToolDoc& document, QWidget* parent)
-    : QDockWidget(QStringLiteral("Live Preview"), parent), m_document(document) {
+    : QDockWidget(tr("Live Preview"), parent), m_document(document) {
     setObjectName(ids::Name(ids::ID_VIEW_LIVE_PREVIEW));
     setAllowedAreas(Qt::AllDockWidgetAreas);
     m_pPane = new CMenuPreview(this);

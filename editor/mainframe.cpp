@@ -242,9 +242,9 @@ void CMainFrame::CreateMenus() {
     status->setChecked(true);
     connect(status, &QAction::toggled, this, [this](bool on) { statusBar()->setVisible(on); });
     QAction* livePreview = m_pLivePreview->toggleViewAction();
-    livePreview->setText(QStringLiteral("&Live Preview"));
+    livePreview->setText(tr("&Live Preview"));
     livePreview->setObjectName(ids::Name(ids::ID_VIEW_LIVE_PREVIEW));
-    livePreview->setStatusTip(QStringLiteral("Show or hide the live preview of the widget"));
+    livePreview->setStatusTip(tr("Show or hide the live preview of the widget"));
     view->addAction(livePreview);
     m_actions.insert(ids::ID_VIEW_LIVE_PREVIEW, livePreview);
 

@@ -6,6 +6,7 @@
 #include "editor/resource.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -13,6 +14,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -27,6 +29,51 @@ QString Listed(const std::vector<std::string>& paths) {
     for (const std::string& path : paths)
         out += QStringLiteral("\n  ") + FromStd(path);
     return out;
+}
+
+// The component reports its findings in fixed English, which scripts read; the list shows them
+// in the user's language. A finding of a form not known here is shown as it came.
+QString ShownState(const QString& state) {
+    if (state == QLatin1String("normal"))
+        return QCoreApplication::translate("CDlgCheckMenu", "normal");
+    if (state == QLatin1String("mouse-over"))
+        return QCoreApplication::translate("CDlgCheckMenu", "mouse-over");
+    if (state == QLatin1String("clicked"))
+        return QCoreApplication::translate("CDlgCheckMenu", "clicked");
+    return state;
+}
+
+QString ShownFinding(const QString& what) {
+    static const struct {
+        const char* pattern;
+        const char* text;
+    } kForms[] = {
+        {R"(^text contrast (\S+):1 is below (\S+):1$)",
+         QT_TRANSLATE_NOOP("CDlgCheckMenu", "text contrast %1:1 is below %2:1")},
+        {R"(^no accessible name: no label and no description$)",
+         QT_TRANSLATE_NOOP("CDlgCheckMenu", "no accessible name: no label and no description")},
+        {R"(^javascript: link, which the menu does not follow$)",
+         QT_TRANSLATE_NOOP("CDlgCheckMenu", "javascript: link, which the menu does not follow")},
+        {R"(^no link and no sub menu: the item leads nowhere$)",
+         QT_TRANSLATE_NOOP("CDlgCheckMenu", "no link and no sub menu: the item leads nowhere")},
+        {R"(^same label as item (\d+) of its menu$)",
+         QT_TRANSLATE_NOOP("CDlgCheckMenu", "same label as item %1 of its menu")},
+        {R"(^opens a menu at level (\d+), deeper than (\d+) levels are hard to use on phones$)",
+         QT_TRANSLATE_NOOP("CDlgCheckMenu",
+                           "opens a menu at level %1, deeper than %2 levels are hard to use on "
+                           "phones")},
+    };
+    for (const auto& form : kForms) {
+        const QRegularExpressionMatch match =
+            QRegularExpression(QString::fromLatin1(form.pattern)).match(what);
+        if (!match.hasMatch())
+            continue;
+        QString text = QCoreApplication::translate("CDlgCheckMenu", form.text);
+        for (int i = 1; i <= match.lastCapturedIndex(); ++i)
+            text = text.arg(match.captured(i));
+        return text;
+    }
+    return what;
 }
 
 void ShowCheck(QMainWindow& frame, CBrimbleToolDoc& document) {
@@ -49,9 +96,11 @@ void ShowCheck(QMainWindow& frame, CBrimbleToolDoc& document) {
 
 void AddPublishCommands(QMainWindow& frame, CBrimbleToolDoc& document, QMenu* file, QAction* after,
                         QMenu* edit) {
-    auto* publish = new QAction(QStringLiteral("&Publish to Folder..."), &frame);
+    auto* publish = new QAction(
+        QCoreApplication::translate("CPublishCommands", "&Publish to Folder..."), &frame);
     publish->setObjectName(ids::Name(ids::ID_PUBLISH_FOLDER));
-    publish->setStatusTip(QStringLiteral(
+    publish->setStatusTip(QCoreApplication::translate(
+        "CPublishCommands",
         "Write a folder ready to upload: the support files at their web paths and a page"));
     const QList<QAction*> actions = file->actions();
     const qsizetype at = actions.indexOf(after);
@@ -59,9 +108,11 @@ void AddPublishCommands(QMainWindow& frame, CBrimbleToolDoc& document, QMenu* fi
     QObject::connect(publish, &QAction::triggered, &frame,
                      [&frame, &document] { PublishToFolder(&frame, document); });
 
-    auto* check = new QAction(QStringLiteral("C&heck Menu..."), &frame);
+    auto* check =
+        new QAction(QCoreApplication::translate("CPublishCommands", "C&heck Menu..."), &frame);
     check->setObjectName(ids::Name(ids::ID_CHECK_MENU));
-    check->setStatusTip(QStringLiteral(
+    check->setStatusTip(QCoreApplication::translate(
+        "CPublishCommands",
         "List what visitors would stumble over: contrast, names, links, labels, depth"));
     edit->addAction(check);
     QObject::connect(check, &QAction::triggered, &frame,
@@ -82,12 +133,14 @@ void PublishToFolder(QWidget* owner, CBrimbleToolDoc& document) {
     CEditorPrompt& prompt = EditorPrompt();
     try {
         if (widget->GetMenuReadError()) {
-            prompt.Message(owner, QStringLiteral("The menus of this widget could not be read; "
-                                                 "nothing was published."));
+            prompt.Message(
+                owner, QCoreApplication::translate("CPublishCommands",
+                                                   "The menus of this widget could not be read; "
+                                                   "nothing was published."));
             return;
         }
         const QString folder = prompt.ChooseFolder(
-            owner, QStringLiteral("Publish to Folder"),
+            owner, QCoreApplication::translate("CPublishCommands", "Publish to Folder"),
             document.PathName().isEmpty() ? QString()
                                           : QFileInfo(document.PathName()).absolutePath());
         if (folder.isEmpty())
@@ -100,7 +153,8 @@ void PublishToFolder(QWidget* owner, CBrimbleToolDoc& document) {
         if (!plan.Clashes().empty()) {
             const auto answer = prompt.Message(
                 owner,
-                QStringLiteral("These files in %1 hold something else:%2\n\nReplace them?")
+                QCoreApplication::translate(
+                    "CPublishCommands", "These files in %1 hold something else:%2\n\nReplace them?")
                     .arg(folder, Listed(plan.Clashes())),
                 QMessageBox::Yes | QMessageBox::No, QMessageBox::Question, QMessageBox::No);
             if (answer != QMessageBox::Yes)
@@ -108,16 +162,23 @@ void PublishToFolder(QWidget* owner, CBrimbleToolDoc& document) {
             replace = true;
         }
         const CPublishReport report = plan.Write(replace);
-        QString text = QStringLiteral("Published to %1.").arg(folder);
+        QString text =
+            QCoreApplication::translate("CPublishCommands", "Published to %1.").arg(folder);
         if (!report.m_written.empty())
-            text += QStringLiteral("\n\nWritten:") + Listed(report.m_written);
+            text += QCoreApplication::translate("CPublishCommands", "\n\nWritten:") +
+                    Listed(report.m_written);
         if (!report.m_skipped.empty())
-            text += QStringLiteral("\n\nAlready there:") + Listed(report.m_skipped);
+            text += QCoreApplication::translate("CPublishCommands", "\n\nAlready there:") +
+                    Listed(report.m_skipped);
         if (!report.m_notCopied.empty())
-            text += QStringLiteral("\n\nNot copied (full addresses):") + Listed(report.m_notCopied);
+            text += QCoreApplication::translate("CPublishCommands",
+                                                "\n\nNot copied (full addresses):") +
+                    Listed(report.m_notCopied);
         prompt.Message(owner, text, QMessageBox::Ok, QMessageBox::Information);
     } catch (const CPublishError& e) {
-        prompt.Message(owner, QStringLiteral("Nothing more was published: %1").arg(e.what()));
+        prompt.Message(
+            owner, QCoreApplication::translate("CPublishCommands", "Nothing more was published: %1")
+                       .arg(e.what()));
     } catch (const CBindingException& e) {
         prompt.Message(owner, QString::fromStdString(e.what()));
     }
@@ -126,19 +187,17 @@ void PublishToFolder(QWidget* owner, CBrimbleToolDoc& document) {
 CDlgCheckMenu::CDlgCheckMenu(CBrimbleToolDoc& document, QWidget* parent)
     : QDialog(parent), m_document(document) {
     setObjectName(QStringLiteral("CheckMenu"));
-    setWindowTitle(QStringLiteral("Check Menu"));
+    setWindowTitle(tr("Check Menu"));
     auto* layout = new QVBoxLayout(this);
-    auto* note = new QLabel(
-        QStringLiteral("What visitors would stumble over. Double-click a row to open the "
-                       "designer at its item."),
-        this);
+    auto* note = new QLabel(tr("What visitors would stumble over. Double-click a row to open the "
+                               "designer at its item."),
+                            this);
     note->setWordWrap(true);
     layout->addWidget(note);
     m_pList = new QTreeWidget(this);
     m_pList->setObjectName(QStringLiteral("CheckMenuFindings"));
     m_pList->setRootIsDecorated(false);
-    m_pList->setHeaderLabels({QStringLiteral("Item"), QStringLiteral("State"),
-                              QStringLiteral("Finding"), QStringLiteral("Ratio")});
+    m_pList->setHeaderLabels({tr("Item"), tr("State"), tr("Finding"), tr("Ratio")});
     m_pList->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     layout->addWidget(m_pList);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
@@ -165,14 +224,15 @@ bool CDlgCheckMenu::Refresh() {
         const QStringList fields = line.split(QLatin1Char('\t'));
         if (fields.size() < 5)
             continue;
-        auto* row = new QTreeWidgetItem({fields[1], fields[2], fields[3], fields[4]});
+        auto* row = new QTreeWidgetItem(
+            {fields[1], ShownState(fields[2]), ShownFinding(fields[3]), fields[4]});
         row->setData(0, Qt::UserRole, fields[0]);
         m_pList->addTopLevelItem(row);
     }
     if (m_pList->topLevelItemCount() == 0)
         m_pList->addTopLevelItem(
-            new QTreeWidgetItem({QStringLiteral("Nothing found: every item reads well and leads "
-                                                "somewhere.")}));
+            new QTreeWidgetItem({tr("Nothing found: every item reads well and leads "
+                                    "somewhere.")}));
     return true;
 }
 

@@ -118,13 +118,15 @@ CBrimbleToolView::CBrimbleToolView(CBrimbleToolDoc& document, QWidget* parent)
     // The block's form, beside the label: the applet block, or the HTML5 one with real links.
     m_pBlockForm = new QComboBox(this);
     m_pBlockForm->setObjectName(QStringLiteral("BlockForm"));
-    m_pBlockForm->addItems({QStringLiteral("Applet block"), QStringLiteral("HTML5 with links")});
+    m_pBlockForm->addItems({tr("Applet block"), tr("HTML5 with links")});
     m_pBlockForm->setCurrentIndex(GetProfileInt(kViewSection, kBlockFormEntry, 0) == 1 ? 1 : 0);
     connect(m_pBlockForm, &QComboBox::activated, this, [this](int index) {
         WriteProfileInt(kViewSection, kBlockFormEntry, index);
         RefreshHtml(m_nShownForm);
     });
     auto* bodyRow = new QHBoxLayout;
+    // Beside the choice the label wraps rather than being cut off in a narrow window.
+    m_pBodyLabel->setWordWrap(true);
     bodyRow->addWidget(m_pBodyLabel, 1);
     bodyRow->addWidget(m_pBlockForm);
     layout->addLayout(bodyRow);

@@ -278,11 +278,14 @@ void PrepareApplicationForPreview() {
 QString PreviewEngineProblem() {
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     if (app == nullptr || QThread::currentThread() != app->thread())
-        return QStringLiteral("The live preview needs the program's window system.");
+        return QCoreApplication::translate("CMenuPreview",
+                                           "The live preview needs the program's window system.");
     if (!IsPreviewSchemeRegistered())
-        return QStringLiteral("The live preview is not available in this program.");
+        return QCoreApplication::translate("CMenuPreview",
+                                           "The live preview is not available in this program.");
     if (!g_bEngineStarted && !QFileInfo(EngineProcessPath()).isExecutable())
-        return QStringLiteral("The live preview cannot start: QtWebEngineProcess is missing.");
+        return QCoreApplication::translate(
+            "CMenuPreview", "The live preview cannot start: QtWebEngineProcess is missing.");
     return {};
 }
 
@@ -312,12 +315,17 @@ CMenuPreview::CMenuPreview(QWidget* parent) : QWidget(parent) {
         EPreviewWidth width;
         const char* text;
         const char* name;
-    } widths[] = {{EPreviewWidth::Desktop, "Desktop", "previewDesktop"},
-                  {EPreviewWidth::Tablet, "Tablet", "previewTablet"},
-                  {EPreviewWidth::Phone, "Phone", "previewPhone"}};
+        QString tip;
+    } widths[] = {{EPreviewWidth::Desktop, QT_TR_NOOP("Desktop"), "previewDesktop",
+                   tr("The menu shown whole, as on a wide screen")},
+                  {EPreviewWidth::Tablet, QT_TR_NOOP("Tablet"), "previewTablet",
+                   tr("A page %1 pixels wide, as on a tablet").arg(kTabletWidth)},
+                  {EPreviewWidth::Phone, QT_TR_NOOP("Phone"), "previewPhone",
+                   tr("A page %1 pixels wide, as on a phone").arg(kPhoneWidth)}};
     for (const auto& entry : widths) {
         auto* button = new QToolButton(this);
-        button->setText(QString::fromLatin1(entry.text));
+        button->setText(tr(entry.text));
+        button->setToolTip(entry.tip);
         button->setObjectName(QString::fromLatin1(entry.name));
         button->setCheckable(true);
         button->setAutoRaise(true);
@@ -513,8 +521,7 @@ void CMenuPreview::StartEngine() {
                     return;
                 m_bPageLoaded = false;
                 const QString text =
-                    QStringLiteral("The live preview stopped (its web engine ended with code %1).")
-                        .arg(code);
+                    tr("The live preview stopped (its web engine ended with code %1).").arg(code);
                 ShowNotice(text);
                 emit engineFailed(text);
             });
@@ -528,7 +535,7 @@ void CMenuPreview::StartEngine() {
 
 void CMenuPreview::OnLoadFinished(bool ok) {
     if (!ok) {
-        const QString text = QStringLiteral("The live preview could not load its page.");
+        const QString text = tr("The live preview could not load its page.");
         ShowNotice(text);
         emit engineFailed(text);
         return;
@@ -548,7 +555,7 @@ void CMenuPreview::Render() {
     CPreviewContent content = m_provider();
     m_bDirty = false;
     if (!QFileInfo(content.strRuntimePath).isFile()) {
-        ShowNotice(QStringLiteral("The live preview needs zephracore.js beside the component."));
+        ShowNotice(tr("The live preview needs zephracore.js beside the component."));
         return;
     }
     m_pStack->setCurrentWidget(m_pScroll);

@@ -137,6 +137,18 @@
         <source>Image:</source>
         <translation>Bild:</translation>
     </message>
+    <message>
+        <source>Background Image</source>
+        <translation>Hintergrundbild</translation>
+    </message>
+    <message>
+        <source>Background Sound</source>
+        <translation>Hintergrundklang</translation>
+    </message>
+    <message>
+        <source>Applet Web Path</source>
+        <translation>Webpfad des Applets</translation>
+    </message>
 </context>
 <context>
     <name>CDlgBrowseFiles</name>
@@ -288,6 +300,14 @@
     <message>
         <source>You can specify the audio to play for each states of the item:</source>
         <translation>Sie können für jeden Zustand des Eintrags einen Klang festlegen:</translation>
+    </message>
+    <message>
+        <source>Images</source>
+        <translation>Bilder</translation>
+    </message>
+    <message>
+        <source>Sounds</source>
+        <translation>Klänge</translation>
     </message>
 </context>
 <context>
@@ -453,6 +473,185 @@
         <source>Item&apos;s Background:</source>
         <translation>Hintergrund des Eintrags:</translation>
     </message>
+    <message>
+        <source>Copy from Normal</source>
+        <translation>Von „Normal“ übernehmen</translation>
+    </message>
+    <message>
+        <source>Apply to...</source>
+        <translation>Anwenden auf...</translation>
+    </message>
+    <message>
+        <source>Font</source>
+        <translation>Schriftart</translation>
+    </message>
+    <message>
+        <source>The sub menus below this menu</source>
+        <translation>Die Untermenüs unter diesem Menü</translation>
+    </message>
+    <message>
+        <source>Every menu at this depth</source>
+        <translation>Jedes Menü auf dieser Ebene</translation>
+    </message>
+    <message>
+        <source>The whole tree</source>
+        <translation>Den ganzen Baum</translation>
+    </message>
+    <message>
+        <source>Apply to</source>
+        <translation>Anwenden auf</translation>
+    </message>
+    <message>
+        <source>Apply to:</source>
+        <translation>Anwenden auf:</translation>
+    </message>
+</context>
+<context>
+    <name>CDlgMenuDesigner</name>
+    <message>
+        <source>&amp;Cut</source>
+        <translation>&amp;Ausschneiden</translation>
+    </message>
+    <message>
+        <source>C&amp;opy</source>
+        <translation>&amp;Kopieren</translation>
+    </message>
+    <message>
+        <source>&amp;Paste</source>
+        <translation>&amp;Einfügen</translation>
+    </message>
+    <message>
+        <source>&amp;Insert Menu/Item</source>
+        <translation>Menü/Eintrag &amp;hinzufügen</translation>
+    </message>
+    <message>
+        <source>Insert &amp;After</source>
+        <translation>&amp;Danach einfügen</translation>
+    </message>
+    <message>
+        <source>&amp;Delete</source>
+        <translation>&amp;Löschen</translation>
+    </message>
+    <message>
+        <source>&amp;Visible</source>
+        <translation>&amp;Sichtbar</translation>
+    </message>
+    <message>
+        <source>Move &amp;Up</source>
+        <translation>Nach &amp;oben</translation>
+    </message>
+    <message>
+        <source>Move Do&amp;wn</source>
+        <translation>Nach &amp;unten</translation>
+    </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>&amp;Rückgängig</translation>
+    </message>
+    <message>
+        <source>&amp;Redo</source>
+        <translation>&amp;Wiederherstellen</translation>
+    </message>
+    <message>
+        <source>No properties for the Top-level Zephra!</source>
+        <translation>Für das Zephra-Hauptmenü gibt es keine Eigenschaften!</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Edit &apos;%1&apos;</source>
+        <translation>„%1“ bearbeiten</translation>
+    </message>
+    <message>
+        <source>Rename &apos;%1&apos;</source>
+        <translation>„%1“ umbenennen</translation>
+    </message>
+    <message>
+        <source>Discard the changes made in this designer?</source>
+        <translation>Die Änderungen in diesem Designer verwerfen?</translation>
+    </message>
+    <message>
+        <source>Undo %1</source>
+        <translation>Rückgängig: %1</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Rückgängig</translation>
+    </message>
+    <message>
+        <source>Redo %1</source>
+        <translation>Wiederherstellen: %1</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Wiederherstellen</translation>
+    </message>
+    <message>
+        <source>Insert &apos;%1&apos;</source>
+        <translation>„%1“ hinzufügen</translation>
+    </message>
+    <message>
+        <source>Can&apos;t delete root!</source>
+        <translation>Die Wurzel des Baums kann nicht gelöscht werden!</translation>
+    </message>
+    <message>
+        <source>Are you sure to delete this top-level Zephra?</source>
+        <translation>Soll dieses Zephra-Hauptmenü wirklich gelöscht werden?</translation>
+    </message>
+    <message>
+        <source>Are you sure to delete this item and it&apos;s sub menu?</source>
+        <translation>Soll dieser Eintrag mit seinem Untermenü wirklich gelöscht werden?</translation>
+    </message>
+    <message>
+        <source>Are you sure to delete this item?</source>
+        <translation>Soll dieser Eintrag wirklich gelöscht werden?</translation>
+    </message>
+    <message>
+        <source>Delete &apos;%1&apos;</source>
+        <translation>„%1“ löschen</translation>
+    </message>
+    <message>
+        <source>Move Up &apos;%1&apos;</source>
+        <translation>„%1“ nach oben</translation>
+    </message>
+    <message>
+        <source>Move Down &apos;%1&apos;</source>
+        <translation>„%1“ nach unten</translation>
+    </message>
+    <message>
+        <source>Hide &apos;%1&apos;</source>
+        <translation>„%1“ ausblenden</translation>
+    </message>
+    <message>
+        <source>Show &apos;%1&apos;</source>
+        <translation>„%1“ einblenden</translation>
+    </message>
+    <message>
+        <source>This item holds too many items to be put on the clipboard.</source>
+        <translation>Dieser Eintrag enthält zu viele Einträge für die Zwischenablage.</translation>
+    </message>
+    <message>
+        <source>Cut &apos;%1&apos;</source>
+        <translation>„%1“ ausschneiden</translation>
+    </message>
+    <message>
+        <source>Paste &apos;%1&apos;</source>
+        <translation>„%1“ einfügen</translation>
+    </message>
+    <message>
+        <source>Copy &apos;%1&apos;</source>
+        <translation>„%1“ kopieren</translation>
+    </message>
+    <message>
+        <source>Move &apos;%1&apos;</source>
+        <translation>„%1“ verschieben</translation>
+    </message>
 </context>
 <context>
     <name>CDlgMenuStyle</name>
@@ -523,6 +722,66 @@
     <message>
         <source>The Corner&apos;s Y-coordinate:</source>
         <translation>Y-Koordinate der Ecke:</translation>
+    </message>
+</context>
+<context>
+    <name>CHelp</name>
+    <message>
+        <source>The browser %1 could not show the page:
+%2</source>
+        <translation>Der Browser %1 konnte die Seite nicht anzeigen:
+%2</translation>
+    </message>
+</context>
+<context>
+    <name>CMenuPreview</name>
+    <message>
+        <source>The live preview needs the program&apos;s window system.</source>
+        <translation>Die Live-Vorschau braucht das Fenstersystem des Programms.</translation>
+    </message>
+    <message>
+        <source>The live preview is not available in this program.</source>
+        <translation>Die Live-Vorschau ist in diesem Programm nicht verfügbar.</translation>
+    </message>
+    <message>
+        <source>The live preview cannot start: QtWebEngineProcess is missing.</source>
+        <translation>Die Live-Vorschau kann nicht starten: QtWebEngineProcess fehlt.</translation>
+    </message>
+    <message>
+        <source>Desktop</source>
+        <translation>Desktop</translation>
+    </message>
+    <message>
+        <source>The menu shown whole, as on a wide screen</source>
+        <translation>Das ganze Menü, wie auf einem breiten Bildschirm</translation>
+    </message>
+    <message>
+        <source>Tablet</source>
+        <translation>Tablet</translation>
+    </message>
+    <message>
+        <source>A page %1 pixels wide, as on a tablet</source>
+        <translation>Eine Seite von %1 Pixel Breite, wie auf einem Tablet</translation>
+    </message>
+    <message>
+        <source>Phone</source>
+        <translation>Smartphone</translation>
+    </message>
+    <message>
+        <source>A page %1 pixels wide, as on a phone</source>
+        <translation>Eine Seite von %1 Pixel Breite, wie auf einem Smartphone</translation>
+    </message>
+    <message>
+        <source>The live preview stopped (its web engine ended with code %1).</source>
+        <translation>Die Live-Vorschau wurde beendet (ihre Web-Engine endete mit Code %1).</translation>
+    </message>
+    <message>
+        <source>The live preview could not load its page.</source>
+        <translation>Die Live-Vorschau konnte ihre Seite nicht laden.</translation>
+    </message>
+    <message>
+        <source>The live preview needs zephracore.js beside the component.</source>
+        <translation>Die Live-Vorschau braucht zephracore.js neben der Komponente.</translation>
     </message>
 </context>
 <context>

@@ -152,6 +152,14 @@ Möchten Sie die Datei ersetzen?</translation>
         <source>Web Path</source>
         <translation>Webpfad</translation>
     </message>
+    <message>
+        <source>Applet block</source>
+        <translation>Applet-Block</translation>
+    </message>
+    <message>
+        <source>HTML5 with links</source>
+        <translation>HTML5 mit Verweisen</translation>
+    </message>
 </context>
 <context>
     <name>CDlgAbout</name>
@@ -162,6 +170,73 @@ Möchten Sie die Datei ersetzen?</translation>
     <message>
         <source>Brimble Zephra Version 2.1</source>
         <translation>Brimble Zephra Version 2.1</translation>
+    </message>
+</context>
+<context>
+    <name>CDlgCheckMenu</name>
+    <message>
+        <source>normal</source>
+        <translation>normal</translation>
+    </message>
+    <message>
+        <source>mouse-over</source>
+        <translation>Mouseover</translation>
+    </message>
+    <message>
+        <source>clicked</source>
+        <translation>angeklickt</translation>
+    </message>
+    <message>
+        <source>text contrast %1:1 is below %2:1</source>
+        <translation>Textkontrast %1:1 liegt unter %2:1</translation>
+    </message>
+    <message>
+        <source>no accessible name: no label and no description</source>
+        <translation>kein zugänglicher Name: keine Beschriftung und keine Beschreibung</translation>
+    </message>
+    <message>
+        <source>javascript: link, which the menu does not follow</source>
+        <translation>javascript:-Verweis, dem das Menü nicht folgt</translation>
+    </message>
+    <message>
+        <source>no link and no sub menu: the item leads nowhere</source>
+        <translation>kein Verweis und kein Untermenü: der Eintrag führt nirgendwohin</translation>
+    </message>
+    <message>
+        <source>same label as item %1 of its menu</source>
+        <translation>gleiche Beschriftung wie Eintrag %1 seines Menüs</translation>
+    </message>
+    <message>
+        <source>opens a menu at level %1, deeper than %2 levels are hard to use on phones</source>
+        <translation>öffnet ein Menü auf Ebene %1; mehr als %2 Ebenen sind auf Smartphones schwer zu bedienen</translation>
+    </message>
+    <message>
+        <source>Check Menu</source>
+        <translation>Menü prüfen</translation>
+    </message>
+    <message>
+        <source>What visitors would stumble over. Double-click a row to open the designer at its item.</source>
+        <translation>Worüber Besucher stolpern würden. Ein Doppelklick auf eine Zeile öffnet den Designer bei ihrem Eintrag.</translation>
+    </message>
+    <message>
+        <source>Item</source>
+        <translation>Eintrag</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>Zustand</translation>
+    </message>
+    <message>
+        <source>Finding</source>
+        <translation>Befund</translation>
+    </message>
+    <message>
+        <source>Ratio</source>
+        <translation>Verhältnis</translation>
+    </message>
+    <message>
+        <source>Nothing found: every item reads well and leads somewhere.</source>
+        <translation>Nichts gefunden: Jeder Eintrag ist gut lesbar und führt zu einem Ziel.</translation>
     </message>
 </context>
 <context>
@@ -318,6 +393,13 @@ Möchten Sie die Datei ersetzen?</translation>
     <message>
         <source>Web Browser (executable files) (*)</source>
         <translation>Webbrowser (ausführbare Dateien) (*)</translation>
+    </message>
+</context>
+<context>
+    <name>CLivePreviewDock</name>
+    <message>
+        <source>Live Preview</source>
+        <translation>Live-Vorschau</translation>
     </message>
 </context>
 <context>
@@ -564,6 +646,65 @@ Hilfethemen</translation>
         <source>SCRL</source>
         <translation>RF</translation>
     </message>
+    <message>
+        <source>&amp;Live Preview</source>
+        <translation>Live-&amp;Vorschau</translation>
+    </message>
+    <message>
+        <source>Show or hide the live preview of the widget</source>
+        <translation>Die Live-Vorschau des Widgets ein- oder ausblenden</translation>
+    </message>
+</context>
+<context>
+    <name>CMenuPreview</name>
+    <message>
+        <source>The live preview needs the program&apos;s window system.</source>
+        <translation>Die Live-Vorschau braucht das Fenstersystem des Programms.</translation>
+    </message>
+    <message>
+        <source>The live preview is not available in this program.</source>
+        <translation>Die Live-Vorschau ist in diesem Programm nicht verfügbar.</translation>
+    </message>
+    <message>
+        <source>The live preview cannot start: QtWebEngineProcess is missing.</source>
+        <translation>Die Live-Vorschau kann nicht starten: QtWebEngineProcess fehlt.</translation>
+    </message>
+    <message>
+        <source>Desktop</source>
+        <translation>Desktop</translation>
+    </message>
+    <message>
+        <source>The menu shown whole, as on a wide screen</source>
+        <translation>Das ganze Menü, wie auf einem breiten Bildschirm</translation>
+    </message>
+    <message>
+        <source>Tablet</source>
+        <translation>Tablet</translation>
+    </message>
+    <message>
+        <source>A page %1 pixels wide, as on a tablet</source>
+        <translation>Eine Seite von %1 Pixel Breite, wie auf einem Tablet</translation>
+    </message>
+    <message>
+        <source>Phone</source>
+        <translation>Smartphone</translation>
+    </message>
+    <message>
+        <source>A page %1 pixels wide, as on a phone</source>
+        <translation>Eine Seite von %1 Pixel Breite, wie auf einem Smartphone</translation>
+    </message>
+    <message>
+        <source>The live preview stopped (its web engine ended with code %1).</source>
+        <translation>Die Live-Vorschau wurde beendet (ihre Web-Engine endete mit Code %1).</translation>
+    </message>
+    <message>
+        <source>The live preview could not load its page.</source>
+        <translation>Die Live-Vorschau konnte ihre Seite nicht laden.</translation>
+    </message>
+    <message>
+        <source>The live preview needs zephracore.js beside the component.</source>
+        <translation>Die Live-Vorschau braucht zephracore.js neben der Komponente.</translation>
+    </message>
 </context>
 <context>
     <name>CPlaquet</name>
@@ -590,6 +731,73 @@ Sie haben ein ungültiges Zeichen wie &apos;-&apos;, &apos;_&apos;, &apos;:&apos
     <message>
         <source>Create Dispatch of the PlaquetServer.Zephra Error!</source>
         <translation>Das Automatisierungsobjekt PlaquetServer.Zephra konnte nicht erstellt werden!</translation>
+    </message>
+</context>
+<context>
+    <name>CPublishCommands</name>
+    <message>
+        <source>&amp;Publish to Folder...</source>
+        <translation>&amp;In Ordner veröffentlichen...</translation>
+    </message>
+    <message>
+        <source>Write a folder ready to upload: the support files at their web paths and a page</source>
+        <translation>Einen Ordner zum Hochladen schreiben: die Begleitdateien unter ihren Webpfaden und eine Seite</translation>
+    </message>
+    <message>
+        <source>C&amp;heck Menu...</source>
+        <translation>Menü &amp;prüfen...</translation>
+    </message>
+    <message>
+        <source>List what visitors would stumble over: contrast, names, links, labels, depth</source>
+        <translation>Auflisten, worüber Besucher stolpern würden: Kontrast, Namen, Verweise, Beschriftungen, Tiefe</translation>
+    </message>
+    <message>
+        <source>The menus of this widget could not be read; nothing was published.</source>
+        <translation>Die Menüs dieses Widgets konnten nicht gelesen werden; es wurde nichts veröffentlicht.</translation>
+    </message>
+    <message>
+        <source>Publish to Folder</source>
+        <translation>In Ordner veröffentlichen</translation>
+    </message>
+    <message>
+        <source>These files in %1 hold something else:%2
+
+Replace them?</source>
+        <translation>Diese Dateien in %1 enthalten etwas anderes:%2
+
+Sollen sie ersetzt werden?</translation>
+    </message>
+    <message>
+        <source>Published to %1.</source>
+        <translation>Nach %1 veröffentlicht.</translation>
+    </message>
+    <message>
+        <source>
+
+Written:</source>
+        <translation>
+
+Geschrieben:</translation>
+    </message>
+    <message>
+        <source>
+
+Already there:</source>
+        <translation>
+
+Bereits vorhanden:</translation>
+    </message>
+    <message>
+        <source>
+
+Not copied (full addresses):</source>
+        <translation>
+
+Nicht kopiert (vollständige Adressen):</translation>
+    </message>
+    <message>
+        <source>Nothing more was published: %1</source>
+        <translation>Es wurde nichts weiter veröffentlicht: %1</translation>
     </message>
 </context>
 <context>

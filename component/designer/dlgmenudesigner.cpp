@@ -36,8 +36,9 @@ int ItemHeight(const CZephraItem& item) {
     return MenuTreeHeight(*item.m_pSubMenu);
 }
 
-QString Quoted(const QString& verb, const QString& name) {
-    return QStringLiteral("%1 '%2'").arg(verb, name);
+// A step's name from a translated form such as "Delete '%1'" and the node's name.
+QString Quoted(const QString& form, const QString& name) {
+    return form.arg(name);
 }
 
 CDlgMenuDesigner::PFNSIDEPANE g_sidePaneFactory = nullptr;
@@ -167,71 +168,77 @@ void CDlgMenuDesigner::BuildControls() {
     const CCommandEntry entries[] = {
         {kCut,
          ID_EDIT_CUT,
-         "&Cut",
+         QT_TR_NOOP("&Cut"),
          IDC_BUTTON_CUT,
          IDI_TOOL_CUT,
          {QKeySequence::Cut},
          &CDlgMenuDesigner::OnCut},
         {kCopy,
          ID_EDIT_COPY,
-         "C&opy",
+         QT_TR_NOOP("C&opy"),
          IDC_BUTTON_COPY,
          IDI_TOOL_COPY,
          {QKeySequence::Copy},
          &CDlgMenuDesigner::OnCopy},
         {kPaste,
          ID_EDIT_PASTE,
-         "&Paste",
+         QT_TR_NOOP("&Paste"),
          IDC_BUTTON_PASTE,
          IDI_TOOL_PASTE,
          {QKeySequence::Paste},
          &CDlgMenuDesigner::OnPaste},
         {kInsert,
          ID_DESIGNER_INSERT,
-         "&Insert Menu/Item",
+         QT_TR_NOOP("&Insert Menu/Item"),
          IDC_BUTTON_INSERT,
          IDI_TOOL_INSERT,
          {QKeySequence(Qt::Key_Insert)},
          &CDlgMenuDesigner::OnInsert},
         {kInsertAfter,
          ID_DESIGNER_INSERT_AFTER,
-         "Insert &After",
+         QT_TR_NOOP("Insert &After"),
          0,
          0,
          {QKeySequence(Qt::CTRL | Qt::Key_Insert)},
          &CDlgMenuDesigner::OnInsertAfter},
         {kDelete,
          ID_DESIGNER_DELETE,
-         "&Delete",
+         QT_TR_NOOP("&Delete"),
          IDC_BUTTON_DELETE,
          IDI_TOOL_DELETE,
          {QKeySequence(Qt::Key_Delete)},
          &CDlgMenuDesigner::OnDelete},
-        {kVisible, ID_DESIGNER_VISIBLE, "&Visible", 0, 0, {}, &CDlgMenuDesigner::OnVisible},
+        {kVisible,
+         ID_DESIGNER_VISIBLE,
+         QT_TR_NOOP("&Visible"),
+         0,
+         0,
+         {},
+         &CDlgMenuDesigner::OnVisible},
         {kMoveUp,
          ID_DESIGNER_MOVEUP,
-         "Move &Up",
+         QT_TR_NOOP("Move &Up"),
          IDC_BUTTON_MOVEUP,
          IDI_TOOL_MOVEUP,
          {},
          &CDlgMenuDesigner::OnMoveUp},
         {kMoveDown,
          ID_DESIGNER_MOVEDOWN,
-         "Move Do&wn",
+         QT_TR_NOOP("Move Do&wn"),
          IDC_BUTTON_MOVEDOWN,
          IDI_TOOL_MOVEDOWN,
          {},
          &CDlgMenuDesigner::OnMoveDown},
         {kUndo,
          ID_DESIGNER_UNDO,
-         "&Undo",
+         QT_TR_NOOP("&Undo"),
          IDC_BUTTON_UNDO,
          IDI_TOOL_UNDO,
          {QKeySequence(Qt::CTRL | Qt::Key_Z)},
          &CDlgMenuDesigner::OnUndo},
         {kRedo,
          ID_DESIGNER_REDO,
-         "&Redo",
+         QT_TR_NOOP("&Redo"),
          IDC_BUTTON_REDO,
          IDI_TOOL_REDO,
          {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
@@ -244,7 +251,7 @@ void CDlgMenuDesigner::BuildControls() {
     toolRow->setContentsMargins(0, 0, 0, 0);
     toolRow->setSpacing(0);
     for (const CCommandEntry& entry : entries) {
-        auto* action = new QAction(QString::fromLatin1(entry.text), this);
+        auto* action = new QAction(tr(entry.text), this);
         action->setObjectName(CommandName(entry.id));
         if (!entry.keys.isEmpty()) {
             action->setShortcuts(entry.keys);
@@ -293,7 +300,7 @@ void CDlgMenuDesigner::BuildControls() {
     auto* paneLayout = new QGridLayout(m_pPane);
     paneLayout->setContentsMargins(0, 0, 0, 0);
     // Above the menu sheet while a top-level menu is selected.
-    m_pNotice = new QLabel(QStringLiteral("No properties for the Top-level Zephra!"), m_pPane);
+    m_pNotice = new QLabel(tr("No properties for the Top-level Zephra!"), m_pPane);
     m_pNotice->setObjectName(QLatin1String(kDesignerNoticeName));
     m_pNotice->setAlignment(Qt::AlignCenter);
     paneLayout->addWidget(m_pNotice, 0, 0);
@@ -301,7 +308,7 @@ void CDlgMenuDesigner::BuildControls() {
 
     m_pOk = new CFlatIconButton(this);
     m_pOk->setObjectName(CommandName(IDC_BUTTON_OK));
-    m_pOk->setText(QStringLiteral("OK"));
+    m_pOk->setText(tr("OK"));
     m_pOk->SetIcon(DesignerIcon(IDI_DESIGNER_OK), QIcon(), 16, 16);
     m_pOk->SetFlat(false);
     m_pOk->setDefault(true);
@@ -309,7 +316,7 @@ void CDlgMenuDesigner::BuildControls() {
     connect(m_pOk, &QPushButton::clicked, this, &CDlgMenuDesigner::accept);
     m_pCancel = new CFlatIconButton(this);
     m_pCancel->setObjectName(CommandName(IDC_BUTTON_CANCEL));
-    m_pCancel->setText(QStringLiteral("Cancel"));
+    m_pCancel->setText(tr("Cancel"));
     m_pCancel->SetIcon(DesignerIcon(IDI_DESIGNER_CANCEL), QIcon(), 16, 16);
     m_pCancel->SetFlat(false);
     m_pCancel->setFixedSize(92, 29);
@@ -470,8 +477,8 @@ void CDlgMenuDesigner::CommitPage(const QString& text) {
     const CRecordValues now = m_baseline.Recapture();
     const void* record = m_pageNode.internalPointer();
     auto* step = new CDesignerStep(
-        *this, text.isEmpty() ? Quoted(QStringLiteral("Edit"), m_pModel->ShortName(record)) : text,
-        record, record, false);
+        *this, text.isEmpty() ? Quoted(tr("Edit '%1'"), m_pModel->ShortName(record)) : text, record,
+        record, false);
     auto* op = new CFieldsOp(*m_pModel, m_baseline, now, true, step);
     m_baseline = now;
     if (op->Empty()) {
@@ -558,8 +565,8 @@ bool CDlgMenuDesigner::RenameNode(const QModelIndex& index, const QString& text)
         after.m_applet->texts.front() = text.toStdString();
     }
     const void* record = index.internalPointer();
-    auto* step = new CDesignerStep(
-        *this, Quoted(QStringLiteral("Rename"), m_pModel->ShortName(record)), record, record);
+    auto* step = new CDesignerStep(*this, Quoted(tr("Rename '%1'"), m_pModel->ShortName(record)),
+                                   record, record);
     auto* op = new CFieldsOp(*m_pModel, before, after, false, step);
     if (op->Empty()) {
         delete step;
@@ -576,8 +583,7 @@ void CDlgMenuDesigner::accept() {
 
 void CDlgMenuDesigner::reject() {
     if (!m_pUndoStack->isClean() &&
-        ComponentPrompt().Message(this,
-                                  QStringLiteral("Discard the changes made in this designer?"),
+        ComponentPrompt().Message(this, tr("Discard the changes made in this designer?"),
                                   QMessageBox::Yes | QMessageBox::No, QMessageBox::Question,
                                   QMessageBox::No) != QMessageBox::Yes)
         return;
@@ -656,12 +662,10 @@ void CDlgMenuDesigner::UpdateCommandStates() {
     if (m_actions[kVisible]->isChecked() != checked)
         m_actions[kVisible]->setChecked(checked);
     // The step's name: "Undo Delete 'Products'".
-    const QString undo = m_pUndoStack->canUndo()
-                             ? QStringLiteral("Undo %1").arg(m_pUndoStack->undoText())
-                             : QStringLiteral("Undo");
-    const QString redo = m_pUndoStack->canRedo()
-                             ? QStringLiteral("Redo %1").arg(m_pUndoStack->redoText())
-                             : QStringLiteral("Redo");
+    const QString undo =
+        m_pUndoStack->canUndo() ? tr("Undo %1").arg(m_pUndoStack->undoText()) : tr("Undo");
+    const QString redo =
+        m_pUndoStack->canRedo() ? tr("Redo %1").arg(m_pUndoStack->redoText()) : tr("Redo");
     m_buttons[kUndo]->setToolTip(undo);
     m_buttons[kRedo]->setToolTip(redo);
     m_actions[kUndo]->setToolTip(undo);
@@ -699,15 +703,15 @@ void CDlgMenuDesigner::OnInsert() {
         m_applet.InsertNewTopLevelMenu();
         std::unique_ptr<CZephraBody> menu = std::move(m_applet.m_menus.front());
         m_applet.m_menus.erase(m_applet.m_menus.begin());
-        step = new CDesignerStep(
-            *this, Quoted(QStringLiteral("Insert"), QString::fromStdString(menu->m_strName)),
-            menu.get(), record);
+        step = new CDesignerStep(*this,
+                                 Quoted(tr("Insert '%1'"), QString::fromStdString(menu->m_strName)),
+                                 menu.get(), record);
         new CMenuPlaceOp(*m_pModel, 0, std::move(menu), step);
     } else {
         auto item = std::make_unique<CZephraItem>();
         step = new CDesignerStep(
-            *this, Quoted(QStringLiteral("Insert"), QString::fromStdString(item->m_strLabel)),
-            item.get(), record);
+            *this, Quoted(tr("Insert '%1'"), QString::fromStdString(item->m_strLabel)), item.get(),
+            record);
         if (kind == ENodeKind::PlainItem)
             PrepareSubMenu(m_pModel->Item(node), step);
         new CItemPlaceOp(*m_pModel, m_pModel->ChildMenu(node), 0, std::move(item), step);
@@ -735,8 +739,8 @@ void CDlgMenuDesigner::OnInsertAfter() {
         menu->m_nY = y;
         menu->m_strName = std::string(kTopLevelMenuName);
         auto* step = new CDesignerStep(
-            *this, Quoted(QStringLiteral("Insert"), QString::fromStdString(menu->m_strName)),
-            menu.get(), record);
+            *this, Quoted(tr("Insert '%1'"), QString::fromStdString(menu->m_strName)), menu.get(),
+            record);
         new CMenuPlaceOp(*m_pModel, node.row() + 1, std::move(menu), step);
         PushStep(step);
         return;
@@ -745,8 +749,7 @@ void CDlgMenuDesigner::OnInsertAfter() {
     auto item = std::make_unique<CZephraItem>();
     CZephraItem* made = item.get();
     auto* step = new CDesignerStep(
-        *this, Quoted(QStringLiteral("Insert"), QString::fromStdString(item->m_strLabel)), made,
-        record);
+        *this, Quoted(tr("Insert '%1'"), QString::fromStdString(item->m_strLabel)), made, record);
     new CItemPlaceOp(*m_pModel, m_pModel->HoldingMenu(selected), node.row() + 1, std::move(item),
                      step);
     PushStep(step);
@@ -764,15 +767,14 @@ void CDlgMenuDesigner::OnDelete() {
     if (kind == ENodeKind::None)
         return;
     if (kind == ENodeKind::Root) {
-        ComponentPrompt().Message(this, QStringLiteral("Can't delete root!"), QMessageBox::Ok,
+        ComponentPrompt().Message(this, tr("Can't delete root!"), QMessageBox::Ok,
                                   QMessageBox::Critical);
         return;
     }
     const QString question =
-        kind == ENodeKind::Menu ? QStringLiteral("Are you sure to delete this top-level Zephra?")
-        : kind == ENodeKind::ParentItem
-            ? QStringLiteral("Are you sure to delete this item and it's sub menu?")
-            : QStringLiteral("Are you sure to delete this item?");
+        kind == ENodeKind::Menu         ? tr("Are you sure to delete this top-level Zephra?")
+        : kind == ENodeKind::ParentItem ? tr("Are you sure to delete this item and it's sub menu?")
+                                        : tr("Are you sure to delete this item?");
     if (ComponentPrompt().Message(this, question, QMessageBox::Ok | QMessageBox::Cancel,
                                   QMessageBox::Question) != QMessageBox::Ok)
         return;
@@ -783,8 +785,8 @@ void CDlgMenuDesigner::OnDelete() {
         return;
     const void* record = kept.internalPointer();
     const void* parent = kept.parent().internalPointer();
-    auto* step = new CDesignerStep(
-        *this, Quoted(QStringLiteral("Delete"), m_pModel->ShortName(record)), parent, record);
+    auto* step = new CDesignerStep(*this, Quoted(tr("Delete '%1'"), m_pModel->ShortName(record)),
+                                   parent, record);
     if (kind == ENodeKind::Menu)
         new CMenuPlaceOp(*m_pModel, kept.row(), step);
     else
@@ -803,11 +805,9 @@ void CDlgMenuDesigner::MoveNode(bool up) {
         return;
     StorePage();
     const void* record = node.internalPointer();
-    auto* step =
-        new CDesignerStep(*this,
-                          Quoted(up ? QStringLiteral("Move Up") : QStringLiteral("Move Down"),
-                                 m_pModel->ShortName(record)),
-                          record, record);
+    auto* step = new CDesignerStep(
+        *this, Quoted(up ? tr("Move Up '%1'") : tr("Move Down '%1'"), m_pModel->ShortName(record)),
+        record, record);
     if (kind == ENodeKind::Menu) {
         new CMoveMenuOp(*m_pModel, from, to, step);
     } else {
@@ -846,10 +846,9 @@ void CDlgMenuDesigner::OnVisible() {
         after.m_menus.front().second.visible = shown ? 0 : 1;
     else
         after.m_items.front().second.visible = shown ? 0 : 1;
-    auto* step = new CDesignerStep(*this,
-                                   Quoted(shown ? QStringLiteral("Hide") : QStringLiteral("Show"),
-                                          m_pModel->ShortName(record)),
-                                   record, record);
+    auto* step = new CDesignerStep(
+        *this, Quoted(shown ? tr("Hide '%1'") : tr("Show '%1'"), m_pModel->ShortName(record)),
+        record, record);
     new CFieldsOp(*m_pModel, before, after, false, step);
     PushStep(step);
 }
@@ -860,8 +859,8 @@ bool CDlgMenuDesigner::CopySelectedItem() {
         return false;
     const std::vector<uint8_t> bytes = ArchiveItem(*item);
     if (bytes.empty()) {
-        ComponentPrompt().Message(
-            this, QStringLiteral("This item holds too many items to be put on the clipboard."));
+        ComponentPrompt().Message(this,
+                                  tr("This item holds too many items to be put on the clipboard."));
         return false;
     }
     // Qt's own class: the clipboard keeps it after this library is gone.
@@ -888,7 +887,7 @@ void CDlgMenuDesigner::OnCut() {
     CZephraItem* item = m_pModel->Item(node);
     if (item == nullptr)
         return;
-    auto* step = new CDesignerStep(*this, Quoted(QStringLiteral("Cut"), m_pModel->ShortName(item)),
+    auto* step = new CDesignerStep(*this, Quoted(tr("Cut '%1'"), m_pModel->ShortName(item)),
                                    node.parent().internalPointer(), item);
     new CItemPlaceOp(*m_pModel, m_pModel->HoldingMenu(item), node.row(), step);
     PushStep(step);
@@ -906,8 +905,8 @@ void CDlgMenuDesigner::OnPaste() {
     StorePage();
     const void* record = node.internalPointer();
     auto* step = new CDesignerStep(
-        *this, Quoted(QStringLiteral("Paste"), QString::fromStdString(pasted->m_strLabel)),
-        pasted.get(), record);
+        *this, Quoted(tr("Paste '%1'"), QString::fromStdString(pasted->m_strLabel)), pasted.get(),
+        record);
     if (kind == ENodeKind::PlainItem)
         PrepareSubMenu(m_pModel->Item(node), step);
     new CItemPlaceOp(*m_pModel, m_pModel->ChildMenu(node), 0, std::move(pasted), step);
@@ -946,7 +945,7 @@ bool CDlgMenuDesigner::Drop(const void* record, const QModelIndex& target,
     const ENodeKind targetKind = m_pModel->Kind(target);
     if (sourceKind == ENodeKind::None || targetKind == ENodeKind::None)
         return false;
-    const QString verb = copy ? QStringLiteral("Copy") : QStringLiteral("Move");
+    const QString verb = copy ? tr("Copy '%1'") : tr("Move '%1'");
 
     if (sourceKind == ENodeKind::Menu) {
         // A top-level menu goes among the top-level menus only.

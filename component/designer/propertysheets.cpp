@@ -35,14 +35,14 @@ CDesignerSheet* CreateMenuPropertySheet(CZephra& owner, IDesignerTree* tree, QWi
     sheet->setObjectName(QStringLiteral("MenuPropertySheet"));
     auto* style = new CDlgMenuStyle(owner, tree);
     style->SetMenuOnly(true);
-    sheet->AddPage(style, QStringLiteral("Style"));
+    sheet->AddPage(style, QCoreApplication::translate("CDesignerSheet", "Style"));
     const std::pair<CDlgItemState*, const char*> states[] = {
-        {new CDlgItemNormal(owner, tree), "Normal"},
-        {new CDlgItemClick(owner, tree), "Clicked"},
-        {new CDlgItemMouseOver(owner, tree), "Mouse Over"}};
+        {new CDlgItemNormal(owner, tree), QT_TRANSLATE_NOOP("CDesignerSheet", "Normal")},
+        {new CDlgItemClick(owner, tree), QT_TRANSLATE_NOOP("CDesignerSheet", "Clicked")},
+        {new CDlgItemMouseOver(owner, tree), QT_TRANSLATE_NOOP("CDesignerSheet", "Mouse Over")}};
     for (const auto& [page, label] : states) {
         page->SetMenuOnly(true);
-        sheet->AddPage(page, QString::fromLatin1(label));
+        sheet->AddPage(page, QCoreApplication::translate("CDesignerSheet", label));
     }
     return sheet;
 }

@@ -1,6 +1,7 @@
 // Renders the editor's windows into $ZEPHRA_SCREENSHOT_DIR: frame.png (the main window with the
 // sample widget) and dialog-<number>.png for each dialog, in a representative state.
 
+#include "editor/publishcommands.h"
 #include "editor/resource.h"
 #include "editor/translations.h"
 #include "tests/editor/editorfixture.h"
@@ -88,6 +89,22 @@ TEST_F(Screenshots, EditorWindowsAndDialogs) {
     driver.Expect(4003, [](QDialog& d) { d.reject(); });
     m_answerer.Queue(kPromptFolder, QString::fromStdString(dest));
     Command(ids::ID_COPY_SUPPORT_FILES);
+
+    // Check Menu over the sample with a script link and a label used twice.
+    {
+        std::string text = ReadFile(sample);
+        text = ReplaceAll(text, "I2-1 = Menus,Pop-up menus for your pages,menus.html,",
+                          "I2-1 = Menus,Pop-up menus for your pages,javascript:x(),");
+        text = ReplaceAll(text, "I2-2 = Buttons,Buttons with three states,buttons.html,",
+                          "I2-2 = Menus,Buttons with three states,buttons.html,");
+        WriteFile(sample, text);
+        ASSERT_TRUE(Doc().OpenDocumentFile(QString::fromStdString(sample)));
+        Frame().findChild<QAction*>(ids::Name(ids::ID_CHECK_MENU))->trigger();
+        auto* check = Frame().findChild<QDialog*>(QStringLiteral("CheckMenu"));
+        ASSERT_NE(check, nullptr);
+        Save(*check, "dialog-checkmenu.png");
+        check->close();
+    }
 
     // The New dialog last: it replaces the sample. The run started with a file, so its first New
     // is the one without a dialog.

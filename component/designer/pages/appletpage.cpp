@@ -241,7 +241,7 @@ void CDlgAppletParam::OnBrowseImage() {
     applet.m_strImageWeb = choice->webPath.toStdString();
     UpdateData(false);
     if (Tree() != nullptr)
-        Tree()->PageStored(QStringLiteral("Background Image"));
+        Tree()->PageStored(tr("Background Image"));
 }
 
 void CDlgAppletParam::OnBrowseAudio() {
@@ -257,7 +257,7 @@ void CDlgAppletParam::OnBrowseAudio() {
     applet.m_strAudioWeb = choice->webPath.toStdString();
     UpdateData(false);
     if (Tree() != nullptr)
-        Tree()->PageStored(QStringLiteral("Background Sound"));
+        Tree()->PageStored(tr("Background Sound"));
 }
 
 void CDlgAppletParam::OnBrowseCodebase() {
@@ -274,7 +274,7 @@ void CDlgAppletParam::OnBrowseCodebase() {
     applet.m_strCodebase = choice->webPath.toStdString();
     UpdateData(false);
     if (Tree() != nullptr)
-        Tree()->PageStored(QStringLiteral("Applet Web Path"));
+        Tree()->PageStored(tr("Applet Web Path"));
 }
 
 void CDlgAppletParam::OnAutoCalculateSize() {
@@ -294,5 +294,5 @@ void CDlgAppletParam::OnAutoCalculateSize() {
     applet.m_nHeight = m_nHeight;
     UpdateData(false);
     if (Tree() != nullptr)
-        Tree()->PageStored(QStringLiteral("Auto-Calculate Size"));
+        Tree()->PageStored(tr("Auto-Calculate Size"));
 }

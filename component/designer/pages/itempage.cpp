@@ -153,7 +153,7 @@ void CDlgItem::OnImage() {
         return;
     auto apply = [&] { ApplyItemImages(Owner().Applet(), *item, dialog); };
     if (Tree() != nullptr)
-        Tree()->ChangeTree(QStringLiteral("Images"), apply);
+        Tree()->ChangeTree(tr("Images"), apply);
     else
         apply();
 }
@@ -171,7 +171,7 @@ void CDlgItem::OnAudio() {
         return;
     auto apply = [&] { ApplyItemAudio(Owner().Applet(), *item, dialog); };
     if (Tree() != nullptr)
-        Tree()->ChangeTree(QStringLiteral("Sounds"), apply);
+        Tree()->ChangeTree(tr("Sounds"), apply);
     else
         apply();
 }

@@ -85,12 +85,12 @@ CDlgItemState::CDlgItemState(int dialogId, ItemStateStyle CZephraBody::*style, b
     // Styling many states and menus at once.
     auto* share = new QHBoxLayout;
     if (style != &CZephraBody::m_styleNormal) {
-        auto* copy = Button(this, kIdCopyFromNormal, QStringLiteral("Copy from Normal"));
+        auto* copy = Button(this, kIdCopyFromNormal, tr("Copy from Normal"));
         share->addWidget(copy);
         connect(copy, &QPushButton::clicked, this, [this] { OnCopyFromNormal(); });
     }
     share->addStretch(1);
-    auto* apply = Button(this, kIdApplyTo, QStringLiteral("Apply to..."));
+    auto* apply = Button(this, kIdApplyTo, tr("Apply to..."));
     share->addWidget(apply);
     connect(apply, &QPushButton::clicked, this, [this] { OnApplyTo(); });
 
@@ -253,7 +253,7 @@ void CDlgItemState::OnFont() {
     style->nFontStyle = dialog.m_nFontStyle;
     style->nEffect = dialog.m_nEffect;
     if (Tree() != nullptr)
-        Tree()->PageStored(QStringLiteral("Font"));
+        Tree()->PageStored(tr("Font"));
 }
 
 CDlgItemNormal::CDlgItemNormal(CZephra& owner, IDesignerTree* tree, QWidget* parent)
@@ -266,8 +266,8 @@ CDlgItemMouseOver::CDlgItemMouseOver(CZephra& owner, IDesignerTree* tree, QWidge
     : CDlgItemState(IDD, &CZephraBody::m_styleOver, false, owner, tree, parent) {}
 
 QStringList CDlgItemState::ApplyChoices() {
-    return {QStringLiteral("The sub menus below this menu"),
-            QStringLiteral("Every menu at this depth"), QStringLiteral("The whole tree")};
+    return {tr("The sub menus below this menu"), tr("Every menu at this depth"),
+            tr("The whole tree")};
 }
 
 void CDlgItemState::OnCopyFromNormal() {
@@ -281,7 +281,7 @@ void CDlgItemState::OnCopyFromNormal() {
     CZephraBody* menu = Owner().CurrentMenu();
     auto copy = [&] { *style = menu->m_styleNormal; };
     if (Tree() != nullptr)
-        Tree()->ChangeTree(QStringLiteral("Copy from Normal"), copy);
+        Tree()->ChangeTree(tr("Copy from Normal"), copy);
     else
         copy();
     OnSetActive();
@@ -298,8 +298,8 @@ void CDlgItemState::OnApplyTo() {
         choice = answer.toInt();
     } else {
         bool ok = false;
-        const QString chosen = QInputDialog::getItem(
-            this, QStringLiteral("Apply to"), QStringLiteral("Apply to:"), choices, 0, false, &ok);
+        const QString chosen =
+            QInputDialog::getItem(this, tr("Apply to"), tr("Apply to:"), choices, 0, false, &ok);
         choice = ok ? static_cast<int>(choices.indexOf(chosen)) : -1;
     }
     if (choice < 0 || choice >= choices.size())
@@ -328,7 +328,7 @@ void CDlgItemState::OnApplyTo() {
             target->*field = values;
     };
     if (Tree() != nullptr)
-        Tree()->ChangeTree(QStringLiteral("Apply to"), apply);
+        Tree()->ChangeTree(tr("Apply to"), apply);
     else
         apply();
 }

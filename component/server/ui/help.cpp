@@ -5,6 +5,7 @@
 #include "platform/file/launch.h"
 #include "platform/registry/browserchoice.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QString>
@@ -86,6 +87,7 @@ void ShowComponentHelp(QWidget* from, int context) {
     const std::string cause = LaunchProgram(argv, {}, kHelpLaunchGraceMs);
     if (!cause.empty())
         ComponentPrompt().Message(
-            from, QStringLiteral("The browser %1 could not show the page:\n%2")
-                      .arg(QString::fromStdString(command.front()), QString::fromStdString(cause)));
+            from,
+            QCoreApplication::translate("CHelp", "The browser %1 could not show the page:\n%2")
+                .arg(QString::fromStdString(command.front()), QString::fromStdString(cause)));
 }
