@@ -1,17 +1,14 @@
 #include "editor/publishcommands.h"
 
-#include "editor/binding/publishfolder.h"
+#include "binding/publishfolder.h"
 #include "editor/document.h"
 #include "editor/prompt.h"
-#include "editor/resource.h"
 
-#include <QAction>
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMainWindow>
-#include <QMenu>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -29,6 +26,8 @@ QString Listed(const std::vector<std::string>& paths) {
     return out;
 }
 
+} // namespace
+
 void ShowCheck(QMainWindow& frame, CBrimbleToolDoc& document) {
     // One list at a time: a second Check Menu brings the first one back, checked again.
     auto* dialog = frame.findChild<CDlgCheckMenu*>(QStringLiteral("CheckMenu"));
@@ -43,36 +42,6 @@ void ShowCheck(QMainWindow& frame, CBrimbleToolDoc& document) {
     dialog->show();
     dialog->raise();
     dialog->activateWindow();
-}
-
-} // namespace
-
-void AddPublishCommands(QMainWindow& frame, CBrimbleToolDoc& document, QMenu* file, QAction* after,
-                        QMenu* edit) {
-    auto* publish = new QAction(QStringLiteral("&Publish to Folder..."), &frame);
-    publish->setObjectName(ids::Name(ids::ID_PUBLISH_FOLDER));
-    publish->setStatusTip(QStringLiteral(
-        "Write a folder ready to upload: the support files at their web paths and a page"));
-    const QList<QAction*> actions = file->actions();
-    const qsizetype at = actions.indexOf(after);
-    file->insertAction(at >= 0 && at + 1 < actions.size() ? actions[at + 1] : nullptr, publish);
-    QObject::connect(publish, &QAction::triggered, &frame,
-                     [&frame, &document] { PublishToFolder(&frame, document); });
-
-    auto* check = new QAction(QStringLiteral("C&heck Menu..."), &frame);
-    check->setObjectName(ids::Name(ids::ID_CHECK_MENU));
-    check->setStatusTip(QStringLiteral(
-        "List what visitors would stumble over: contrast, names, links, labels, depth"));
-    edit->addAction(check);
-    QObject::connect(check, &QAction::triggered, &frame,
-                     [&frame, &document] { ShowCheck(frame, document); });
-
-    for (QMenu* menu : {file, edit}) {
-        QObject::connect(menu, &QMenu::aboutToShow, publish, [publish, check, &document] {
-            publish->setEnabled(document.HasWidget());
-            check->setEnabled(document.HasWidget());
-        });
-    }
 }
 
 void PublishToFolder(QWidget* owner, CBrimbleToolDoc& document) {
@@ -189,7 +158,7 @@ void CDlgCheckMenu::OpenAt(QTreeWidgetItem* row) {
         return;
     }
     if (accepted) {
-        m_document.SetModifiedFlag(true);
+        m_document.MarkWidgetChanged();
         // The view shows the HTML and files of the changed widget.
         emit m_document.initialUpdate();
     }
