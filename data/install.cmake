@@ -8,19 +8,16 @@
 # tools/install/setup.sh, which the Makefile runs afterwards.
 set(ZEPHRA_INSTALL_DIR lib/brimble-zephra)
 
-foreach(target BrimbleZephra zephra)
-  if(TARGET ${target})
-    install(TARGETS ${target} RUNTIME DESTINATION ${ZEPHRA_INSTALL_DIR})
-  endif()
-endforeach()
+install(TARGETS BrimbleZephra zephra RUNTIME DESTINATION ${ZEPHRA_INSTALL_DIR})
 install(TARGETS PlaquetZephra LIBRARY DESTINATION ${ZEPHRA_INSTALL_DIR})
 install(TARGETS zephraplatform LIBRARY DESTINATION ${ZEPHRA_INSTALL_DIR})
 
-install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/component/ DESTINATION ${ZEPHRA_INSTALL_DIR})
-install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/zephracore.js
-              ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/zephracore.class
-        DESTINATION ${ZEPHRA_INSTALL_DIR} OPTIONAL)
-install(DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/help/ DESTINATION ${ZEPHRA_INSTALL_DIR}/help)
+foreach(file IN LISTS component_data)
+  get_filename_component(folder ${file} DIRECTORY)
+  install(FILES ${component_data_dir}/${file} DESTINATION ${ZEPHRA_INSTALL_DIR}/${folder})
+endforeach()
+install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/zephracore.js DESTINATION ${ZEPHRA_INSTALL_DIR})
+install(FILES ${help_outputs} DESTINATION ${ZEPHRA_INSTALL_DIR}/help)
 
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/desktop/brimble-zephra.svg
         DESTINATION share/icons/hicolor/scalable/apps)

@@ -17,8 +17,7 @@
 
 namespace {
 
-constexpr const char* kRecentSection = "Recent File List";
-constexpr int kRecentMax = 4;
+constexpr int kRecentMax = CEditorSettings::kRecentFileCount;
 
 CBrimbleToolApp* g_pApp = nullptr;
 
@@ -95,7 +94,6 @@ bool CBrimbleToolApp::InitInstance(const QStringList& arguments) {
         return false;
 
     m_pMainFrame->ShowWindow(show);
-    m_pMainFrame->UpdateCommandUI();
     return true;
 }
 
@@ -118,23 +116,11 @@ void CBrimbleToolApp::ExitInstance() {
 }
 
 void CBrimbleToolApp::LoadRecentFileList() {
-    m_recentFiles.clear();
-    for (int i = 1; i <= kRecentMax; ++i) {
-        const std::string path =
-            GetProfileString(kRecentSection, "File" + std::to_string(i), std::string());
-        if (!path.empty())
-            m_recentFiles.append(QString::fromStdString(path));
-    }
+    m_recentFiles = CEditorSettings::RecentFiles();
 }
 
 void CBrimbleToolApp::SaveRecentFileList() {
-    for (int i = 1; i <= kRecentMax; ++i) {
-        const std::string key = "File" + std::to_string(i);
-        if (i <= m_recentFiles.size())
-            WriteProfileString(kRecentSection, key, m_recentFiles[i - 1].toStdString());
-        else
-            DeleteProfileValue(kRecentSection, key);
-    }
+    CEditorSettings::SetRecentFiles(m_recentFiles); // a refused write is not reported
 }
 
 void CBrimbleToolApp::AddToRecentFileList(const QString& path) {

@@ -7,6 +7,8 @@
 // when the program must end (the author has been told why). The exit step (ExitInstance) releases
 // the document's widget, removes what it wrote in its preview folder and ends COM.
 
+#include "platform/registry/browserchoice.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -56,10 +58,10 @@ public:
     // Help > About.
     void OnAppAbout();
 
-    // Browser choice: 0 the browser the author named, 1 the default browser, 2 a known one.
-    int m_nBrowserMode = 1;
-    std::string m_strSpecifiedBrowser;
-    int m_nKnownBrowser = 0;
+    // The browser that opens previews, the sample and help, read from the settings at start-up.
+    const CBrowserChoice& BrowserChoice() const { return m_browserChoice; }
+    // Takes a new choice and writes it to the settings.
+    void SetBrowserChoice(const CBrowserChoice& choice);
     // Reads the browser choice from the settings (start-up).
     void LoadBrowserChoice();
 
@@ -72,6 +74,7 @@ private:
     bool m_bComInitialized = false;
     bool m_bExited = false;
     QStringList m_recentFiles;
+    CBrowserChoice m_browserChoice;
     std::unique_ptr<CBrimbleToolDoc> m_pDocument;
     std::unique_ptr<CMainFrame> m_pMainFrame;
     std::unique_ptr<CPreviewFolder> m_pPreviewFolder;

@@ -1,7 +1,7 @@
 #include "editor/dialogs.h"
 
-#include "editor/binding/plaquet.h"
-#include "editor/binding/widgetrules.h"
+#include "binding/plaquet.h"
+#include "binding/widgetrules.h"
 #include "editor/icons.h"
 #include "editor/prompt.h"
 #include "editor/resource.h"

@@ -1,7 +1,7 @@
 #include "editor/document.h"
 
+#include "binding/widgetrules.h"
 #include "editor/app.h"
-#include "editor/binding/widgetrules.h"
 #include "editor/dialogs.h"
 #include "editor/mainframe.h"
 #include "editor/prompt.h"
@@ -65,7 +65,12 @@ void CBrimbleToolDoc::SetModifiedFlag(bool modified) {
     if (m_bModified == modified)
         return;
     m_bModified = modified;
-    emit titleChanged();
+    emit modifiedChanged(modified);
+}
+
+void CBrimbleToolDoc::MarkWidgetChanged() {
+    SetModifiedFlag(true);
+    emit widgetChanged();
 }
 
 void CBrimbleToolDoc::SetPathName(const QString& path) {
@@ -100,7 +105,7 @@ std::unique_ptr<CPlaquet> CBrimbleToolDoc::BindNewWidget() {
 
 bool CBrimbleToolDoc::OnNewDocument() {
     // The framework's part: an empty, unmodified, untitled document.
-    m_bModified = false;
+    SetModifiedFlag(false);
     m_strMenusUnreadFrom.clear();
     m_pWidget.reset();
     ResetUndo();
@@ -150,7 +155,7 @@ bool CBrimbleToolDoc::OnOpenDocument(const QString& path) {
     }
     m_pWidget = std::move(widget);
     ResetUndo();
-    m_bModified = false;
+    SetModifiedFlag(false);
     m_strMenusUnreadFrom = unread ? QFileInfo(path).absoluteFilePath() : QString();
     // Opened all the same: the descriptions and applet settings were read, and Save As keeps them.
     if (unread)
@@ -216,6 +221,7 @@ bool CBrimbleToolDoc::FileNew() {
     SetDefaultTitle();
     const bool created = OnNewDocument();
     emit initialUpdate();
+    emit widgetChanged();
     emit titleChanged();
     return created;
 }
@@ -234,6 +240,7 @@ bool CBrimbleToolDoc::OpenDocumentFile(const QString& path) {
         return false;
     SetPathName(path);
     emit initialUpdate();
+    emit widgetChanged();
     emit titleChanged();
     return true;
 }
@@ -365,6 +372,7 @@ void CBrimbleToolDoc::ApplyNames(const QString& title, const QString& descriptio
     }
     emit namesChanged();
     SetModifiedFlag(true);
+    emit widgetChanged();
 }
 
 QString CBrimbleToolDoc::TakeSnapshot() {
@@ -426,4 +434,5 @@ void CBrimbleToolDoc::RestoreSnapshot(const QString& path) {
         EditorPrompt().Message(OwnerWindow(), tr("Open %1 Error!").arg(path));
     SetModifiedFlag(true);
     emit initialUpdate();
+    emit widgetChanged();
 }

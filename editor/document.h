@@ -12,7 +12,7 @@
 // the step answers false. A call the component fails (CBindingException) is reported with the
 // component's own description and ends the command.
 
-#include "editor/binding/plaquet.h"
+#include "binding/plaquet.h"
 #include "editor/undo.h"
 
 #include <QObject>
@@ -43,6 +43,9 @@ public:
     // Framework state.
     bool IsModified() const { return m_bModified; }
     void SetModifiedFlag(bool modified = true);
+    // The widget was changed in place (Configure, Get Local HTML, the designer from Check
+    // Menu): marks the document modified and announces it.
+    void MarkWidgetChanged();
     const QString& Title() const { return m_strTitle; }
     const QString& PathName() const { return m_strPathName; }
     // Sets the path and the title (the file's name), and adds it to the recent-file list.
@@ -102,8 +105,13 @@ public:
 signals:
     // The widget was replaced (New, Open): the view fills itself again.
     void initialUpdate();
-    // The title or the modified flag changed.
+    // The title changed.
     void titleChanged();
+    // The modified flag changed.
+    void modifiedChanged(bool modified);
+    // The widget was replaced (New, Open; also when that left none), changed in place, or
+    // taken back to an earlier state by undo or redo.
+    void widgetChanged();
     // The widget's title or description changed.
     void namesChanged();
 

@@ -1,6 +1,6 @@
 #include "editor/livepreview.h"
 
-#include "editor/binding/plaquet.h"
+#include "binding/plaquet.h"
 #include "editor/document.h"
 #include "editor/resource.h"
 #include "preview/menupreview.h"

@@ -23,11 +23,9 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
+#include <map>
 
 namespace {
-
-constexpr const char* kFrameSection = "Frame";
-constexpr int kUnset = -1;
 
 // The default size of a first start: the form and the live preview with some room around them.
 constexpr QSize kDefaultSize(1040, 600);
@@ -41,29 +39,6 @@ QScreen* ScreenFor(const QRect& rect) {
 }
 
 } // namespace
-
-bool ReadFramePlacement(CFramePlacement& placement) {
-    int values[5] = {};
-    const char* keys[5] = {"Status", "Top", "Left", "Bottom", "Right"};
-    for (int i = 0; i < 5; ++i) {
-        values[i] = GetProfileInt(kFrameSection, keys[i], kUnset);
-        if (values[i] == kUnset)
-            return false;
-    }
-    placement.m_nStatus = values[0];
-    const int top = values[1], left = values[2], bottom = values[3], right = values[4];
-    placement.m_rcNormal = QRect(left, top, right - left, bottom - top);
-    return true;
-}
-
-void WriteFramePlacement(const CFramePlacement& placement) {
-    const QRect& r = placement.m_rcNormal;
-    WriteProfileInt(kFrameSection, "Status", placement.m_nStatus);
-    WriteProfileInt(kFrameSection, "Top", r.top());
-    WriteProfileInt(kFrameSection, "Left", r.left());
-    WriteProfileInt(kFrameSection, "Bottom", r.top() + r.height());
-    WriteProfileInt(kFrameSection, "Right", r.left() + r.width());
-}
 
 int IconExtent() {
     return QApplication::style()->pixelMetric(QStyle::PM_LargeIconSize);
@@ -88,7 +63,7 @@ QRect PlacedGeometry(const CFramePlacement& placement) {
 
 CMainFrame::CMainFrame(CBrimbleToolApp& app, CBrimbleToolDoc& document)
     : m_app(app), m_document(document) {
-    setObjectName(QStringLiteral("128"));
+    setObjectName(ids::Name(ids::IDR_MAINFRAME));
     setWindowIcon(AppIcon());
     m_pView = new CBrimbleToolView(document, this);
     setCentralWidget(m_pView);
@@ -101,10 +76,11 @@ CMainFrame::CMainFrame(CBrimbleToolApp& app, CBrimbleToolDoc& document)
     resize(kDefaultSize);
     m_rcNormal = geometry();
     connect(&document, &CBrimbleToolDoc::titleChanged, this, &CMainFrame::UpdateTitle);
+    connect(&document, &CBrimbleToolDoc::modifiedChanged, this, &QWidget::setWindowModified);
+    connect(&document, &CBrimbleToolDoc::widgetChanged, this, &CMainFrame::UpdateCommandStates);
     connect(&document, &CBrimbleToolDoc::initialUpdate, this, [this] {
         m_pView->OnInitialUpdate();
         m_pLivePreview->WidgetChanged();
-        UpdateCommandUI();
     });
     connect(m_pView, &CBrimbleToolView::widgetChanged, m_pLivePreview,
             &CLivePreviewDock::WidgetChanged);
@@ -112,135 +88,75 @@ CMainFrame::CMainFrame(CBrimbleToolApp& app, CBrimbleToolDoc& document)
     connect(m_pLivePreview->Pane(), &CMenuPreview::linkHovered, this,
             [this](const QString& link) { statusBar()->showMessage(link); });
     UpdateTitle();
+    UpdateCommandStates();
 }
 
 CMainFrame::~CMainFrame() = default;
 
-QAction* CMainFrame::AddCommand(QMenu* menu, int id, const QString& text, const QString& prompt,
-                                void (CMainFrame::*handler)()) {
+QAction* CMainFrame::AddCommand(const CFrameCommand& command) {
+    const QString text = command.m_text != nullptr ? tr(command.m_text) : QString();
+    const QString prompt = command.m_prompt != nullptr ? tr(command.m_prompt) : QString();
     auto* action = new QAction(text, this);
-    action->setObjectName(ids::Name(id));
+    action->setObjectName(ids::Name(command.m_nId));
     const qsizetype newline = prompt.indexOf(QLatin1Char('\n'));
     action->setStatusTip(newline < 0 ? prompt : prompt.left(newline));
     if (newline >= 0 && newline + 1 < prompt.size())
         action->setToolTip(prompt.mid(newline + 1));
     else
         action->setToolTip(QString(text).remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0));
-    if (handler != nullptr) {
-        connect(action, &QAction::triggered, this, [this, handler] {
-            (this->*handler)();
-            UpdateCommandUI();
-        });
+    QList<QKeySequence> keys;
+    for (const QKeyCombination key : command.m_keys) {
+        if (key.key() != Qt::Key_unknown)
+            keys.append(QKeySequence(key));
     }
-    if (menu != nullptr)
-        menu->addAction(action);
-    else
-        addAction(action);
-    m_actions.insert(id, action);
+    action->setShortcuts(keys);
+    if (command.m_icon != nullptr)
+        action->setIcon(ToolbarIcon(QString::fromLatin1(command.m_icon)));
+    action->setCheckable(command.m_bCheckable);
+    action->setChecked(command.m_bCheckable);
+    if (command.m_handler != nullptr)
+        connect(action, &QAction::triggered, this, command.m_handler);
+    m_actions.insert(command.m_nId, action);
     return action;
 }
 
 void CMainFrame::CreateMenus() {
-    using F = CMainFrame;
-    QMenu* file = menuBar()->addMenu(tr("&File"));
-    m_pFileMenu = file;
-    AddCommand(file, ids::ID_FILE_NEW, tr("&New...\tCtrl+N"), tr("Create a new document\nNew"),
-               nullptr)
-        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-    connect(Action(ids::ID_FILE_NEW), &QAction::triggered, this, [this] {
-        m_document.FileNew();
-        UpdateCommandUI();
-    });
-    AddCommand(file, ids::ID_FILE_OPEN, tr("&Open...\tCtrl+O"),
-               tr("Open an existing document\nOpen"), nullptr)
-        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    connect(Action(ids::ID_FILE_OPEN), &QAction::triggered, this, [this] {
-        m_document.FileOpen();
-        UpdateCommandUI();
-    });
-    AddCommand(file, ids::ID_FILE_SAVE, tr("&Save\tCtrl+S"), tr("Save the active document\nSave"),
-               nullptr)
-        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    connect(Action(ids::ID_FILE_SAVE), &QAction::triggered, this, [this] {
-        m_document.FileSave();
-        UpdateCommandUI();
-    });
-    AddCommand(file, ids::ID_FILE_SAVE_AS, tr("Save &As..."),
-               tr("Save the active document with a new name\nSave As"), nullptr);
-    connect(Action(ids::ID_FILE_SAVE_AS), &QAction::triggered, this, [this] {
-        m_document.FileSaveAs();
-        UpdateCommandUI();
-    });
-    AddCommand(file, ids::ID_SAVE_AS_TEMPLATE, tr("Save as &Template...\tCtrl+T"),
-               tr("Save the document as a template\nSave as Template"), &F::OnSaveAsTemplate)
-        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
-    AddCommand(file, ids::ID_COPY_SUPPORT_FILES, tr("&Copy Support Files to..."),
-               tr("Copy the files using by the widget to a specified directory"), nullptr);
-    connect(Action(ids::ID_COPY_SUPPORT_FILES), &QAction::triggered, this, [this] {
-        m_document.CopySupportFiles();
-        UpdateCommandUI();
-    });
-    file->addSeparator();
-    m_pRecentPlaceholder = new QAction(tr("Recent File"), this);
-    m_pRecentPlaceholder->setObjectName(ids::Name(ids::ID_FILE_MRU_FILE1));
-    m_pRecentPlaceholder->setStatusTip(tr("Open this document"));
-    m_pRecentPlaceholder->setEnabled(false);
-    file->addAction(m_pRecentPlaceholder);
-    file->addSeparator();
-    AddCommand(file, ids::ID_APP_EXIT, tr("E&xit"),
-               tr("Quit the application; prompts to save documents\nExit"), nullptr);
-    connect(Action(ids::ID_APP_EXIT), &QAction::triggered, this, &QWidget::close);
+    std::map<EFrameMenu, QMenu*> menus;
+    menus[EFrameMenu::File] = m_pFileMenu = menuBar()->addMenu(tr("&File"));
+    QMenu* edit = menus[EFrameMenu::Edit] = menuBar()->addMenu(tr("&Edit"));
+    menus[EFrameMenu::Option] = menuBar()->addMenu(tr("Option"));
+    QMenu* view = menus[EFrameMenu::View] = menuBar()->addMenu(tr("&View"));
+    menus[EFrameMenu::Help] = menuBar()->addMenu(tr("&Help"));
 
-    QMenu* edit = menuBar()->addMenu(tr("&Edit"));
+    // Undo and Redo head the Edit menu; the undo stack enables them and names the step.
     for (QAction* step : {CreateUndoAction(m_document.UndoStack(), this),
                           CreateRedoAction(m_document.UndoStack(), this)}) {
         edit->addAction(step);
         m_actions.insert(step->objectName().toInt(), step);
     }
-    edit->addSeparator();
-    QAction* configure =
-        AddCommand(edit, ids::ID_CONFIGURE, tr("&Configure ...\tAlt+Enter"),
-                   tr("Configure the widget to fit your requirment\nConfigure"), nullptr);
-    configure->setShortcuts(
-        {QKeySequence(Qt::ALT | Qt::Key_Return), QKeySequence(Qt::ALT | Qt::Key_Enter)});
-    connect(configure, &QAction::triggered, this, [this] {
-        m_pView->OnConfigure();
-        UpdateCommandUI();
-    });
-    AddCommand(edit, ids::ID_RENAME, tr("Re&name ..."), tr("Give the widget a new name\nRename"),
-               nullptr);
-    connect(Action(ids::ID_RENAME), &QAction::triggered, this, [this] { m_pView->OnRename(); });
-    edit->addSeparator();
-    AddCommand(edit, ids::ID_GET_LOCAL_HTML, tr("Get &Local HTML ..."),
-               tr("Change the HTML according to the files' local relative directory"), nullptr);
-    connect(Action(ids::ID_GET_LOCAL_HTML), &QAction::triggered, this,
-            [this] { m_pView->OnGetLocalHtml(); });
-    AddCommand(edit, ids::ID_GET_WEB_HTML, tr("Get &Web HTML"),
-               tr("Change the HTML according to the files' web path"), nullptr);
-    connect(Action(ids::ID_GET_WEB_HTML), &QAction::triggered, this,
-            [this] { m_pView->OnGetWebHtml(); });
-    edit->addSeparator();
-    AddCommand(edit, ids::ID_PREVIEW, tr("Pre&view\tCtrl+F5"), tr("Preview the widget\nPreview"),
-               &F::OnPreview)
-        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F5));
-    AddPublishCommands(*this, m_document, file, Action(ids::ID_COPY_SUPPORT_FILES), edit);
 
-    QMenu* option = menuBar()->addMenu(tr("Option"));
-    AddCommand(option, ids::ID_WEB_BROWSER, tr("&Web Browser..."),
-               tr("Specify your favorite web browser\n"), &F::OnWebBrowser);
-    AddCommand(option, ids::ID_MANAGE_TEMPLATES, tr("&Template..."), tr("Manage the templates"),
-               &F::OnManageTemplates);
+    for (const CFrameCommand& command : CommandTable()) {
+        QAction* action = AddCommand(command);
+        if (command.m_menu == EFrameMenu::None) {
+            addAction(action);
+            continue;
+        }
+        QMenu* menu = menus[command.m_menu];
+        if (command.m_bSeparatorBefore)
+            menu->addSeparator();
+        menu->addAction(action);
+    }
 
-    QMenu* view = menuBar()->addMenu(tr("&View"));
-    QAction* toolbar = AddCommand(view, ids::ID_VIEW_TOOLBAR, tr("&Toolbar"),
-                                  tr("Show or hide the toolbar\nToggle ToolBar"), nullptr);
-    toolbar->setCheckable(true);
-    toolbar->setChecked(true);
-    QAction* status = AddCommand(view, ids::ID_VIEW_STATUS_BAR, tr("&Status Bar"),
-                                 tr("Show or hide the status bar\nToggle StatusBar"), nullptr);
-    status->setCheckable(true);
-    status->setChecked(true);
-    connect(status, &QAction::toggled, this, [this](bool on) { statusBar()->setVisible(on); });
+    // The recent files sit between two separators above Exit.
+    m_pRecentPlaceholder = new QAction(tr("Recent File"), this);
+    m_pRecentPlaceholder->setObjectName(ids::Name(ids::ID_FILE_MRU_FILE1));
+    m_pRecentPlaceholder->setStatusTip(tr("Open this document"));
+    m_pRecentPlaceholder->setEnabled(false);
+    const QList<QAction*> fileActions = m_pFileMenu->actions();
+    QAction* exitSeparator = fileActions[fileActions.indexOf(Action(ids::ID_APP_EXIT)) - 1];
+    m_pFileMenu->insertAction(exitSeparator, m_pRecentPlaceholder);
+    m_pFileMenu->insertSeparator(m_pRecentPlaceholder);
+
     QAction* livePreview = m_pLivePreview->toggleViewAction();
     livePreview->setText(tr("&Live Preview"));
     livePreview->setObjectName(ids::Name(ids::ID_VIEW_LIVE_PREVIEW));
@@ -248,33 +164,6 @@ void CMainFrame::CreateMenus() {
     view->addAction(livePreview);
     m_actions.insert(ids::ID_VIEW_LIVE_PREVIEW, livePreview);
 
-    QMenu* help = menuBar()->addMenu(tr("&Help"));
-    AddCommand(help, ids::ID_HELP_FINDER, tr("&Help Topics"), tr("List Help topics\nHelp Topics"),
-               &F::OnHelpFinder);
-    AddCommand(help, ids::ID_HELP_TUTORIAL, tr("&Tutorial"), tr("Tutorial to guide you working"),
-               &F::OnHelpTutorial);
-    AddCommand(help, ids::ID_HELP_SEARCH, tr("&Search for Help on ..."), tr("Search the keyword"),
-               &F::OnHelpSearch);
-    AddCommand(help, ids::ID_VIEW_SAMPLE, tr("&View Sample"), tr("View this widget's sample"),
-               &F::OnViewSample);
-    help->addSeparator();
-    AddCommand(help, ids::ID_HELP_FAQ, tr("&Frequently Asked Questions"),
-               tr("User frequently asked questions"), &F::OnHelpFaq);
-    help->addSeparator();
-    QAction* about =
-        AddCommand(help, ids::ID_APP_ABOUT, tr("&About Brimble Zephra..."), QString(), nullptr);
-    about->setStatusTip(QString());
-    connect(about, &QAction::triggered, this, [this] { m_app.OnAppAbout(); });
-
-    // Keys without a menu entry: help for the current context and the context help mode.
-    AddCommand(nullptr, ids::ID_HELP, QString(), QString(), &F::OnHelp)
-        ->setShortcut(QKeySequence(Qt::Key_F1));
-    AddCommand(nullptr, ids::ID_CONTEXT_HELP, QString(), QString(), &F::OnContextHelp)
-        ->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F1));
-    AddCommand(nullptr, ids::ID_DEFAULT_HELP, QString(), QString(), &F::OnDefaultHelp);
-
-    for (QMenu* menu : {file, edit, option, view, help})
-        connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
     RebuildRecentFileMenu();
 }
 
@@ -285,28 +174,23 @@ void CMainFrame::CreateToolBar() {
     m_pToolBar->setFloatable(true);
     m_pToolBar->setAllowedAreas(Qt::AllToolBarAreas);
     m_pToolBar->setIconSize(QSize(16, 16));
-    const struct {
-        int id;
-        const char* icon;
-    } buttons[] = {{ids::ID_FILE_NEW, "new"},
-                   {ids::ID_FILE_OPEN, "open"},
-                   {ids::ID_FILE_SAVE, "save"},
-                   {ids::ID_SAVE_AS_TEMPLATE, "savetemplate"},
-                   {0, nullptr},
-                   {ids::ID_CONFIGURE, "configure"},
-                   {0, nullptr},
-                   {ids::ID_PREVIEW, "preview"}};
-    for (const auto& button : buttons) {
-        if (button.id == 0) {
+    // Commands with an icon, in this order; 0 is a separator.
+    const int buttons[] = {ids::ID_FILE_NEW,
+                           ids::ID_FILE_OPEN,
+                           ids::ID_FILE_SAVE,
+                           ids::ID_SAVE_AS_TEMPLATE,
+                           0,
+                           ids::ID_CONFIGURE,
+                           0,
+                           ids::ID_PREVIEW};
+    for (const int id : buttons) {
+        if (id == 0) {
             m_pToolBar->addSeparator();
             continue;
         }
-        QAction* action = Action(button.id);
-        action->setIcon(ToolbarIcon(QString::fromLatin1(button.icon)));
-        m_pToolBar->addAction(action);
+        m_pToolBar->addAction(Action(id));
     }
     addToolBar(Qt::TopToolBarArea, m_pToolBar);
-    connect(Action(ids::ID_VIEW_TOOLBAR), &QAction::toggled, m_pToolBar, &QToolBar::setVisible);
     connect(m_pToolBar, &QToolBar::visibilityChanged, Action(ids::ID_VIEW_TOOLBAR),
             &QAction::setChecked);
 }
@@ -338,19 +222,16 @@ void CMainFrame::CreateStatusBar() {
 }
 
 void CMainFrame::UpdateTitle() {
-    setWindowTitle(m_document.Title() + QStringLiteral(" - ") +
+    setWindowTitle(m_document.Title() + QStringLiteral("[*] - ") +
                    QString::fromUtf8(texts::kAppTitle));
+    setWindowModified(m_document.IsModified());
 }
 
-void CMainFrame::UpdateCommandUI() {
-    const bool widget = m_document.HasWidget();
-    for (const int id : {ids::ID_FILE_SAVE, ids::ID_FILE_SAVE_AS, ids::ID_SAVE_AS_TEMPLATE,
-                         ids::ID_CONFIGURE, ids::ID_RENAME, ids::ID_GET_LOCAL_HTML,
-                         ids::ID_GET_WEB_HTML, ids::ID_PREVIEW, ids::ID_VIEW_SAMPLE}) {
-        if (QAction* action = Action(id))
-            action->setEnabled(widget);
+void CMainFrame::UpdateCommandStates() {
+    for (const CFrameCommand& command : CommandTable()) {
+        if (command.m_enabled != nullptr)
+            Action(command.m_nId)->setEnabled((this->*command.m_enabled)());
     }
-    Action(ids::ID_COPY_SUPPORT_FILES)->setEnabled(m_document.CanCopySupportFiles());
 }
 
 void CMainFrame::RebuildRecentFileMenu() {
@@ -384,16 +265,15 @@ void CMainFrame::OnOpenRecentFile(int index) {
         m_app.RemoveFromRecentFileList(path);
     }
     m_document.OpenDocumentFile(path);
-    UpdateCommandUI();
 }
 
 int CMainFrame::RestorePlacement() {
-    CFramePlacement placement;
-    if (!ReadFramePlacement(placement))
+    const std::optional<CFramePlacement> placement = CEditorSettings::FramePlacement();
+    if (!placement)
         return kShowNormal;
-    setGeometry(PlacedGeometry(placement));
+    setGeometry(PlacedGeometry(*placement));
     m_rcNormal = geometry();
-    return placement.m_nStatus;
+    return placement->m_nStatus;
 }
 
 void CMainFrame::ShowWindow(int status) {
@@ -443,7 +323,7 @@ void CMainFrame::SavePlacement() {
     QScreen* screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
     const QPoint origin = screen != nullptr ? screen->availableGeometry().topLeft() : QPoint();
     placement.m_rcNormal = normal.translated(-origin);
-    WriteFramePlacement(placement);
+    CEditorSettings::SetFramePlacement(placement); // a refused write is not reported
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {

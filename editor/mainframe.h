@@ -4,12 +4,18 @@
 // tooltip the short name); the view is the central widget. The window's placement is kept in
 // the "Frame" section of the settings.
 //
-// The commands whose work lies in other modules (preview, sample, browser choice, templates,
-// help) each have one handler below, defined in mainframecommands.cpp.
+// Every command comes from one table (CommandTable(), mainframecommands.cpp): its number, menu,
+// text, prompt, keys, toolbar icon, handler and the test that enables it. The states follow the
+// document's signals (a widget replaced or changed, the modified flag) and the undo stack; the
+// title carries the document's name and the modified mark.
 
+#include "editor/settings.h"
+
+#include <QKeyCombination>
 #include <QMainWindow>
 #include <QMap>
 #include <QRect>
+#include <vector>
 
 class CBrimbleToolApp;
 class CBrimbleToolDoc;
@@ -20,23 +26,27 @@ class QLabel;
 class QMenu;
 class QScreen;
 class QToolBar;
+class CMainFrame;
 
-// Show states as the settings keep them.
-constexpr int kShowNormal = 1;
-constexpr int kShowMinimized = 2;
-constexpr int kShowMaximized = 3;
+// The menu a command sits in; None for keys without a menu entry.
+enum class EFrameMenu { None, File, Edit, Option, View, Help };
 
-// A saved window placement: "Status", then the normal rectangle relative to the work area.
-struct CFramePlacement {
-    int m_nStatus = kShowNormal;
-    QRect m_rcNormal; // left, top, width, height
+// One row of the frame's command table. Texts are in the catalogue under "CMainFrame"; a
+// prompt holds the status-bar text, then after a newline the tooltip (the text without its
+// '&' and keys when there is none).
+struct CFrameCommand {
+    int m_nId;
+    EFrameMenu m_menu;
+    const char* m_text;
+    const char* m_prompt;
+    QKeyCombination m_keys[2];
+    const char* m_icon;                    // toolbar icon, or null
+    void (CMainFrame::*m_handler)();       // null: the action is wired elsewhere
+    bool (CMainFrame::*m_enabled)() const; // null: always enabled
+    bool m_bSeparatorBefore = false;
+    bool m_bCheckable = false;
 };
 
-// Reads "Frame": false at the first of "Status", "Top", "Left", "Bottom", "Right" that is
-// missing or -1 (the default placement is kept then).
-bool ReadFramePlacement(CFramePlacement& placement);
-// Writes "Frame".
-void WriteFramePlacement(const CFramePlacement& placement);
 // Where a saved placement opens: moved by the work area's top left corner of the screen it
 // falls on, and limited so that at least an icon's width and height stay on that screen.
 QRect PlacedGeometry(const CFramePlacement& placement);
@@ -67,13 +77,36 @@ public:
     // The normal (restored) rectangle, in screen coordinates.
     QRect NormalRect() const { return m_rcNormal; }
 
-    // Enables the commands that need a widget, or resources; runs after every command and
-    // before a menu opens.
-    void UpdateCommandUI();
+    // The frame's commands, in menu order.
+    static const std::vector<CFrameCommand>& CommandTable();
+
+    // Sets every command's enabled state from its test; runs when the document announces a
+    // change of its widget.
+    void UpdateCommandStates();
+    // "<document title>[*] - Brimble Zephra"; the mark shows while the document is modified.
     void UpdateTitle();
     void RebuildRecentFileMenu();
 
-    // Commands whose work belongs to other modules.
+    // Enabled-state tests of the table.
+    bool HasWidget() const;
+    bool CanCopySupportFiles() const;
+
+    // The commands.
+    void OnFileNew();
+    void OnFileOpen();
+    void OnFileSave();
+    void OnFileSaveAs();
+    void OnCopySupportFiles();
+    void OnPublishFolder();
+    void OnAppExit();
+    void OnConfigure();
+    void OnRename();
+    void OnGetLocalHtml();
+    void OnGetWebHtml();
+    void OnCheckMenu();
+    void OnViewToolbar();
+    void OnViewStatusBar();
+    void OnAppAbout();
     void OnPreview();
     void OnViewSample();
     void OnSaveAsTemplate();
@@ -93,8 +126,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QAction* AddCommand(QMenu* menu, int id, const QString& text, const QString& prompt,
-                        void (CMainFrame::*handler)());
+    QAction* AddCommand(const CFrameCommand& command);
     void CreateMenus();
     void CreateToolBar();
     void CreateStatusBar();

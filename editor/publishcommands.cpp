@@ -1,18 +1,15 @@
 #include "editor/publishcommands.h"
 
-#include "editor/binding/publishfolder.h"
+#include "binding/publishfolder.h"
 #include "editor/document.h"
 #include "editor/prompt.h"
-#include "editor/resource.h"
 
-#include <QAction>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMainWindow>
-#include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTreeWidget>
@@ -75,6 +72,7 @@ QString ShownFinding(const QString& what) {
     }
     return what;
 }
+} // namespace
 
 void ShowCheck(QMainWindow& frame, CBrimbleToolDoc& document) {
     // One list at a time: a second Check Menu brings the first one back, checked again.
@@ -90,40 +88,6 @@ void ShowCheck(QMainWindow& frame, CBrimbleToolDoc& document) {
     dialog->show();
     dialog->raise();
     dialog->activateWindow();
-}
-
-} // namespace
-
-void AddPublishCommands(QMainWindow& frame, CBrimbleToolDoc& document, QMenu* file, QAction* after,
-                        QMenu* edit) {
-    auto* publish = new QAction(
-        QCoreApplication::translate("CPublishCommands", "&Publish to Folder..."), &frame);
-    publish->setObjectName(ids::Name(ids::ID_PUBLISH_FOLDER));
-    publish->setStatusTip(QCoreApplication::translate(
-        "CPublishCommands",
-        "Write a folder ready to upload: the support files at their web paths and a page"));
-    const QList<QAction*> actions = file->actions();
-    const qsizetype at = actions.indexOf(after);
-    file->insertAction(at >= 0 && at + 1 < actions.size() ? actions[at + 1] : nullptr, publish);
-    QObject::connect(publish, &QAction::triggered, &frame,
-                     [&frame, &document] { PublishToFolder(&frame, document); });
-
-    auto* check =
-        new QAction(QCoreApplication::translate("CPublishCommands", "C&heck Menu..."), &frame);
-    check->setObjectName(ids::Name(ids::ID_CHECK_MENU));
-    check->setStatusTip(QCoreApplication::translate(
-        "CPublishCommands",
-        "List what visitors would stumble over: contrast, names, links, labels, depth"));
-    edit->addAction(check);
-    QObject::connect(check, &QAction::triggered, &frame,
-                     [&frame, &document] { ShowCheck(frame, document); });
-
-    for (QMenu* menu : {file, edit}) {
-        QObject::connect(menu, &QMenu::aboutToShow, publish, [publish, check, &document] {
-            publish->setEnabled(document.HasWidget());
-            check->setEnabled(document.HasWidget());
-        });
-    }
 }
 
 void PublishToFolder(QWidget* owner, CBrimbleToolDoc& document) {
@@ -249,7 +213,7 @@ void CDlgCheckMenu::OpenAt(QTreeWidgetItem* row) {
         return;
     }
     if (accepted) {
-        m_document.SetModifiedFlag(true);
+        m_document.MarkWidgetChanged();
         // The view shows the HTML and files of the changed widget.
         emit m_document.initialUpdate();
     }

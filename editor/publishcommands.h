@@ -1,28 +1,17 @@
 #pragma once
 // File > Publish to Folder... and Edit > Check Menu...: the frame's commands that prepare a
-// widget for its visitors. They work on the document's widget through the binding, ask only
-// through EditorPrompt(), and keep to themselves: the frame adds them with one call.
-
-#include "editor/services/servicesids.h"
+// widget for its visitors. They work on the document's widget through the binding and ask only
+// through EditorPrompt(); the frame's command table calls them.
 
 #include <QDialog>
 
 class CBrimbleToolDoc;
-class QAction;
 class QMainWindow;
-class QMenu;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-namespace ids {
-constexpr int ID_PUBLISH_FOLDER = services::ID_FILE_PUBLISH_FOLDER;
-constexpr int ID_CHECK_MENU = services::ID_EDIT_CHECK_MENU;
-} // namespace ids
-
-// Adds Publish to Folder... to file after the action after, and Check Menu... at the end of
-// edit; both are enabled while the document has a widget. The actions belong to frame.
-void AddPublishCommands(QMainWindow& frame, CBrimbleToolDoc& document, QMenu* file, QAction* after,
-                        QMenu* edit);
+// Check Menu: shows the findings beside frame, checked again when the list is already open.
+void ShowCheck(QMainWindow& frame, CBrimbleToolDoc& document);
 
 // Publish to Folder: a folder chooser, one question when files there would be replaced, then
 // the list of what was written. Errors are told and nothing more happens.

@@ -1,7 +1,7 @@
 #pragma once
-// Numbers the editor's commands, dialogs, controls and strings are known by. Every control's
-// objectName is its number, so tests and help contexts find it; help contexts are 0x10000 plus
-// the command number.
+// Numbers the editor's commands, dialogs, controls and strings are known by, its services'
+// dialogs included. Every control's objectName is its number, so tests and help contexts find
+// it; help contexts are 0x10000 plus the command number, 0x20000 plus the dialog number.
 
 #include <QCoreApplication>
 #include <QString>
@@ -11,9 +11,13 @@ namespace ids {
 // Dialogs and forms.
 constexpr int IDD_ABOUTBOX = 100;
 constexpr int IDD_BRIMBLETOOL_FORM = 101;
+constexpr int IDR_MAINFRAME = 128;
 constexpr int IDD_NEW_WIDGET = 130;
 constexpr int IDD_RENAME_WIDGET = 131;
 constexpr int IDD_GET_LOCAL_HTML = 132;
+constexpr int IDD_WEB_BROWSER = 134;
+constexpr int IDD_SAVE_AS_TEMPLATE = 135;
+constexpr int IDD_MANAGE_TEMPLATES = 155;
 
 // Buttons every dialog shares.
 constexpr int IDOK = 1;
@@ -38,6 +42,26 @@ constexpr int IDC_DESCRIPTION = 1013;
 constexpr int IDC_TEMPLATE_DESCRIPTION = 1014;
 constexpr int IDC_PREVIEW_PATH = 1017;
 
+// Web Browser dialog.
+constexpr int IDC_BROWSER_DEFAULT = 1009; // radio "Use default browser"
+constexpr int IDC_BROWSER_KNOWN = 1013;   // radio "Choose from known browsers"
+constexpr int IDC_BROWSER_USER = 1012;    // radio "User specified browser"
+constexpr int IDC_BROWSER_LIST = 1057;    // drop-down list of known browsers
+constexpr int IDC_BROWSER_PATH = 1006;    // edit "Execute File:"
+constexpr int IDC_BROWSER_BROWSE = 1010;  // button "..."
+
+// Save as Template dialog (its template list is IDC_TEMPLATE_LIST).
+constexpr int IDC_SAVE_TEMPLATE_NAME = 1004;
+constexpr int IDC_SAVE_TEMPLATE_DESCRIPTION = 1007;
+constexpr int IDC_SAVE_TEMPLATE_PATH = 1008;
+
+// Manage Templates dialog.
+constexpr int IDC_MANAGE_NAME = 1046;
+constexpr int IDC_MANAGE_DESCRIPTION = 1020;
+constexpr int IDC_MANAGE_LIST = 1011;
+constexpr int IDC_MANAGE_RENAME = 1048;
+constexpr int IDC_MANAGE_DELETE = 1049;
+
 // Commands.
 constexpr int ID_FILE_NEW = 57600;
 constexpr int ID_FILE_OPEN = 57601;
@@ -46,8 +70,9 @@ constexpr int ID_FILE_SAVE_AS = 57604;
 constexpr int ID_FILE_MRU_FILE1 = 57616;
 constexpr int ID_APP_ABOUT = 57664;
 constexpr int ID_APP_EXIT = 57665;
-constexpr int ID_HELP_FINDER = 57667;
+// Help > Help Topics is the help index.
 constexpr int ID_HELP_INDEX = 57667;
+constexpr int ID_HELP_FINDER = 57668;
 constexpr int ID_CONTEXT_HELP = 57669;
 constexpr int ID_HELP = 57670;
 constexpr int ID_DEFAULT_HELP = 57671;
@@ -73,7 +98,10 @@ constexpr int ID_HELP_FAQ = 32790;
 constexpr int ID_HELP_SEARCH = 32792;
 constexpr int ID_HELP_TUTORIAL = 32793;
 constexpr int ID_VIEW_SAMPLE = 32794;
-// Ours: View > Live Preview (the dock's objectName too).
+// Ours: File > Publish to Folder..., Edit > Check Menu..., View > Live Preview (the dock's
+// objectName too).
+constexpr int ID_FILE_PUBLISH_FOLDER = 32795;
+constexpr int ID_EDIT_CHECK_MENU = 32796;
 constexpr int ID_VIEW_LIVE_PREVIEW = 32797;
 
 // Status-bar panes.
@@ -82,8 +110,18 @@ constexpr int ID_INDICATOR_CAPS = 59137;
 constexpr int ID_INDICATOR_NUM = 59138;
 constexpr int ID_INDICATOR_SCRL = 59139;
 
-// Help contexts of the two help entries that open a page of their own.
-constexpr int kHelpContextBase = 0x10000;
+// Help contexts: commands at 0x10000 + command id, dialogs at 0x20000 + dialog id.
+constexpr int kHelpCommandBase = 0x10000;
+constexpr int kHelpDialogBase = 0x20000;
+constexpr int HelpContextOfCommand(int command) {
+    return kHelpCommandBase + command;
+}
+constexpr int HelpContextOfDialog(int dialog) {
+    return kHelpDialogBase + dialog;
+}
+constexpr int kHelpContextTutorial = HelpContextOfCommand(ID_HELP_TUTORIAL); // 0x18019
+constexpr int kHelpContextFaq = HelpContextOfCommand(ID_HELP_FAQ);           // 0x18016
+static_assert(kHelpContextTutorial == 0x18019 && kHelpContextFaq == 0x18016);
 
 // Strings.
 constexpr int IDP_OLE_INIT_FAILED = 129;

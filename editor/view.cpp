@@ -1,7 +1,7 @@
 #include "editor/view.h"
 
-#include "editor/binding/plaquet.h"
-#include "editor/binding/widgetrules.h"
+#include "binding/plaquet.h"
+#include "binding/widgetrules.h"
 #include "editor/dialogs.h"
 #include "editor/document.h"
 #include "editor/prompt.h"
@@ -21,8 +21,6 @@ namespace {
 const QColor kFormColor(230, 230, 250);
 const QColor kLabelTextColor(0, 0, 255);
 // Which form of the block the view shows: 0 the applet block, 1 the HTML5 block.
-constexpr std::string_view kViewSection = "View";
-constexpr std::string_view kBlockFormEntry = "Block Form";
 
 QString FromStd(const std::string& text) {
     return QString::fromStdString(text);
@@ -119,9 +117,9 @@ CBrimbleToolView::CBrimbleToolView(CBrimbleToolDoc& document, QWidget* parent)
     m_pBlockForm = new QComboBox(this);
     m_pBlockForm->setObjectName(QStringLiteral("BlockForm"));
     m_pBlockForm->addItems({tr("Applet block"), tr("HTML5 with links")});
-    m_pBlockForm->setCurrentIndex(GetProfileInt(kViewSection, kBlockFormEntry, 0) == 1 ? 1 : 0);
+    m_pBlockForm->setCurrentIndex(static_cast<int>(CEditorSettings::BlockForm()));
     connect(m_pBlockForm, &QComboBox::activated, this, [this](int index) {
-        WriteProfileInt(kViewSection, kBlockFormEntry, index);
+        CEditorSettings::SetBlockForm(index == 1 ? EBlockForm::Html5 : EBlockForm::Applet);
         RefreshHtml(m_nShownForm);
     });
     auto* bodyRow = new QHBoxLayout;
@@ -269,7 +267,7 @@ void CBrimbleToolView::OnConfigure() {
     m_pResources->clear();
     RefreshHtml(kHtmlFormLocal);
     FillResourceList();
-    m_document.SetModifiedFlag(true);
+    m_document.MarkWidgetChanged();
     emit widgetChanged();
 }
 
@@ -302,7 +300,7 @@ void CBrimbleToolView::OnGetLocalHtml() {
         return;
     }
     RefreshHtml(kHtmlFormLocal);
-    m_document.SetModifiedFlag(true);
+    m_document.MarkWidgetChanged();
 }
 
 void CBrimbleToolView::OnGetWebHtml() {

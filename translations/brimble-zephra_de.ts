@@ -647,6 +647,22 @@ Hilfethemen</translation>
         <translation>RF</translation>
     </message>
     <message>
+        <source>&amp;Publish to Folder...</source>
+        <translation>&amp;In Ordner veröffentlichen...</translation>
+    </message>
+    <message>
+        <source>Write a folder ready to upload: the support files at their web paths and a page</source>
+        <translation>Einen Ordner zum Hochladen schreiben: die Begleitdateien unter ihren Webpfaden und eine Seite</translation>
+    </message>
+    <message>
+        <source>C&amp;heck Menu...</source>
+        <translation>Menü &amp;prüfen...</translation>
+    </message>
+    <message>
+        <source>List what visitors would stumble over: contrast, names, links, labels, depth</source>
+        <translation>Auflisten, worüber Besucher stolpern würden: Kontrast, Namen, Links, Beschriftungen, Tiefe</translation>
+    </message>
+    <message>
         <source>&amp;Live Preview</source>
         <translation>Live-&amp;Vorschau</translation>
     </message>

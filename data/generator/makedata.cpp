@@ -12,11 +12,11 @@
 // DATA_FOLDER/component/Sample/sample.htm around the sample's web block, with the images in
 // Sample/images/ and the menu script loaded from the component's folder.
 
+#include "binding/plaquet.h"
+#include "binding/widgetrules.h"
 #include "component/model/menumodel.h"
 #include "component/model/parameters.h"
 #include "component/model/widgetconfig.h"
-#include "editor/binding/plaquet.h"
-#include "editor/binding/widgetrules.h"
 #include "platform/com/runtime.h"
 
 #include <cstdio>

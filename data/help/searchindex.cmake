@@ -1,7 +1,7 @@
-# cmake -DHELP_DIR=<pages> -DOUTPUT=<file> -P searchindex.cmake
+# cmake -DHELP_DIR=<folder> -DPAGES=<page>,<page>,... -DOUTPUT=<file> -P searchindex.cmake
 # Writes the text of every help page (title and words, without markup) as a script that the
 # search page loads: var zephraHelpPages = [{page, title, text}, ...];
-file(GLOB pages RELATIVE ${HELP_DIR} ${HELP_DIR}/*.html)
+string(REPLACE "," ";" pages "${PAGES}")
 list(SORT pages)
 set(out "// Generated from the help pages; do not edit.\nvar zephraHelpPages = [\n")
 foreach(page IN LISTS pages)

@@ -1,5 +1,5 @@
 #pragma once
-// The messages of the binding (editor/binding), which has no Qt, in the user's language. The
+// The messages of the binding (binding), which has no Qt, in the user's language. The
 // binding keeps its English texts; the editor turns them into the translated ones where it
 // shows them.
 

@@ -1,7 +1,7 @@
 #include "editor/services/help.h"
 
+#include "editor/resource.h"
 #include "editor/services/preview.h"
-#include "editor/services/servicesids.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -9,7 +9,7 @@
 #include <QWidget>
 #include <map>
 
-using namespace services;
+using namespace ids;
 
 namespace {
 
@@ -22,27 +22,27 @@ const std::map<int, const char*>& HelpTable() {
         {HelpContextOfCommand(ID_FILE_SAVE_AS), "files.html"},
         {HelpContextOfCommand(ID_FILE_MRU_FILE1), "files.html"},
         {HelpContextOfCommand(ID_APP_EXIT), "files.html"},
-        {HelpContextOfCommand(ID_FILE_SAVE_AS_TEMPLATE), "save-as-template.html"},
-        {HelpContextOfCommand(ID_FILE_COPY_SUPPORT_FILES), "copy-support-files.html"},
+        {HelpContextOfCommand(ID_SAVE_AS_TEMPLATE), "save-as-template.html"},
+        {HelpContextOfCommand(ID_COPY_SUPPORT_FILES), "copy-support-files.html"},
         {HelpContextOfCommand(ID_FILE_PUBLISH_FOLDER), "publishing.html"},
         {HelpContextOfCommand(ID_EDIT_CHECK_MENU), "publishing.html"},
-        {HelpContextOfCommand(ID_EDIT_CONFIGURE), "designer.html"},
-        {HelpContextOfCommand(ID_EDIT_RENAME), "rename.html"},
-        {HelpContextOfCommand(ID_EDIT_GET_LOCAL_HTML), "html.html"},
-        {HelpContextOfCommand(ID_EDIT_GET_WEB_HTML), "html.html"},
-        {HelpContextOfCommand(ID_EDIT_PREVIEW), "preview.html"},
-        {HelpContextOfCommand(ID_OPTION_WEB_BROWSER), "web-browser.html"},
-        {HelpContextOfCommand(ID_OPTION_TEMPLATE), "manage-templates.html"},
+        {HelpContextOfCommand(ID_CONFIGURE), "designer.html"},
+        {HelpContextOfCommand(ID_RENAME), "rename.html"},
+        {HelpContextOfCommand(ID_GET_LOCAL_HTML), "html.html"},
+        {HelpContextOfCommand(ID_GET_WEB_HTML), "html.html"},
+        {HelpContextOfCommand(ID_PREVIEW), "preview.html"},
+        {HelpContextOfCommand(ID_WEB_BROWSER), "web-browser.html"},
+        {HelpContextOfCommand(ID_MANAGE_TEMPLATES), "manage-templates.html"},
         {HelpContextOfCommand(ID_VIEW_TOOLBAR), "main-window.html"},
         {HelpContextOfCommand(ID_VIEW_STATUS_BAR), "main-window.html"},
         {HelpContextOfCommand(ID_HELP_INDEX), kHelpIndexPage},
         {HelpContextOfCommand(ID_HELP_FINDER), kHelpIndexPage},
-        {HelpContextOfCommand(ID_HELP_USING), "main-window.html"},
+        {HelpContextOfCommand(ID_CONTEXT_HELP), "main-window.html"},
         {HelpContextOfCommand(ID_HELP), "main-window.html"},
         {HelpContextOfCommand(ID_DEFAULT_HELP), kHelpIndexPage},
         {kHelpContextTutorial, "getting-started.html"},
         {HelpContextOfCommand(ID_HELP_SEARCH), kHelpSearchPage},
-        {HelpContextOfCommand(ID_HELP_VIEW_SAMPLE), "preview.html"},
+        {HelpContextOfCommand(ID_VIEW_SAMPLE), "preview.html"},
         {kHelpContextFaq, "faq.html"},
         {HelpContextOfCommand(ID_APP_ABOUT), "main-window.html"},
         // Windows and dialogs.

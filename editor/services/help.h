@@ -3,7 +3,7 @@
 // context to page, and the openers behind Help Topics, F1, Search for Help on, Tutorial and
 // Frequently Asked Questions. Pages open in the chosen browser (LaunchBrowser).
 //
-// Contexts are 0x10000 + a command id and 0x20000 + a dialog or window id (servicesids.h). A
+// Contexts are 0x10000 + a command id and 0x20000 + a dialog or window id (editor/resource.h). A
 // window or dialog names its context in the dynamic property "zephraHelpContext" (an int); F1
 // asks the focused widget and its parents, the nearest one that has it wins.
 

@@ -1,8 +1,8 @@
 #include "editor/services/managetemplatesdialog.h"
 
-#include "editor/binding/widgetrules.h"
+#include "binding/widgetrules.h"
+#include "editor/resource.h"
 #include "editor/services/bindingtexts.h"
-#include "editor/services/servicesids.h"
 #include "editor/services/servicesprompt.h"
 #include "editor/services/templatestore.h"
 #include "platform/text/pathutil.h"
@@ -19,7 +19,7 @@
 #include <cstdio>
 #include <filesystem>
 
-using namespace services;
+using namespace ids;
 
 namespace {
 
@@ -44,7 +44,7 @@ CDlgManageTemplates::CDlgManageTemplates(QWidget* parent) : QDialog(parent) {
     m_pList->setMinimumHeight(140);
 
     auto* ok = new QPushButton(tr("OK"), this);
-    ok->setObjectName(QString::number(IDOK_BUTTON));
+    ok->setObjectName(QString::number(IDOK));
     ok->setDefault(true);
     auto* rename = new QPushButton(tr("Rename"), this);
     rename->setObjectName(QString::number(IDC_MANAGE_RENAME));

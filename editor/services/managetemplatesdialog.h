@@ -3,7 +3,7 @@
 // description, written through the component) and Delete. OK or Escape closes it; nothing is
 // done after it closes.
 
-#include "editor/binding/plaquet.h"
+#include "binding/plaquet.h"
 
 #include <QDialog>
 #include <QtGlobal>

@@ -1,6 +1,6 @@
 #include "editor/services/preview.h"
 
-#include "editor/binding/plaquet.h"
+#include "binding/plaquet.h"
 #include "editor/services/servicesprompt.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #include "editor/services/saveastemplatedialog.h"
 
-#include "editor/binding/widgetrules.h"
+#include "binding/widgetrules.h"
+#include "editor/resource.h"
 #include "editor/services/bindingtexts.h"
-#include "editor/services/servicesids.h"
 #include "editor/services/servicesprompt.h"
 #include "editor/services/templatestore.h"
 
@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
-using namespace services;
+using namespace ids;
 
 CDlgSaveAsTemplate::CDlgSaveAsTemplate(const QString& name, const QString& description,
                                        QWidget* parent)
@@ -25,11 +25,11 @@ CDlgSaveAsTemplate::CDlgSaveAsTemplate(const QString& name, const QString& descr
     setProperty("zephraHelpContext", HelpContextOfDialog(IDD_SAVE_AS_TEMPLATE));
 
     m_pName = new QLineEdit(name, this);
-    m_pName->setObjectName(QString::number(IDC_TEMPLATE_NAME));
+    m_pName->setObjectName(QString::number(IDC_SAVE_TEMPLATE_NAME));
     m_pDescription = new QLineEdit(description, this);
-    m_pDescription->setObjectName(QString::number(IDC_TEMPLATE_DESCRIPTION));
+    m_pDescription->setObjectName(QString::number(IDC_SAVE_TEMPLATE_DESCRIPTION));
     m_pPath = new QLabel(this);
-    m_pPath->setObjectName(QString::number(IDC_TEMPLATE_PATH));
+    m_pPath->setObjectName(QString::number(IDC_SAVE_TEMPLATE_PATH));
     m_pPath->setWordWrap(true);
     m_pPath->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_pPath->setMinimumWidth(360);
@@ -43,8 +43,8 @@ CDlgSaveAsTemplate::CDlgSaveAsTemplate(const QString& name, const QString& descr
     fields->addRow(tr("Description:"), m_pDescription);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName(QString::number(IDOK_BUTTON));
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QString::number(IDCANCEL_BUTTON));
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QString::number(IDOK));
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QString::number(IDCANCEL));
     connect(buttons, &QDialogButtonBox::accepted, this, &CDlgSaveAsTemplate::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CDlgSaveAsTemplate::reject);
 

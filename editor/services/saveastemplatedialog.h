@@ -2,7 +2,7 @@
 // CDlgSaveAsTemplate: the name and description of a new template, the path it will be written
 // to, and the templates that exist already (for information only).
 
-#include "editor/binding/plaquet.h"
+#include "binding/plaquet.h"
 
 #include <QDialog>
 #include <memory>

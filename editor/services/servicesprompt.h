@@ -14,7 +14,7 @@
 //
 // Everything runs on the GUI thread.
 
-#include "editor/binding/prompt.h"
+#include "binding/prompt.h"
 #include "protocol/promptprotocol.h"
 
 #include <QMessageBox>

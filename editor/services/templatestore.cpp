@@ -1,6 +1,6 @@
 #include "editor/services/templatestore.h"
 
-#include "editor/binding/widgetrules.h"
+#include "binding/widgetrules.h"
 #include "editor/services/managetemplatesdialog.h"
 #include "editor/services/saveastemplatedialog.h"
 #include "editor/services/servicesprompt.h"

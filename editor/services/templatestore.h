@@ -6,7 +6,7 @@
 // $XDG_DATA_HOME/brimble-zephra/templates (default ~/.local/share/brimble-zephra/templates), and
 // the lists show the templates of both folders, the component's first.
 
-#include "editor/binding/plaquet.h"
+#include "binding/plaquet.h"
 #include "editor/services/folders.h"
 
 #include <QtGlobal>

@@ -1,6 +1,6 @@
 #include "editor/services/webbrowserdialog.h"
 
-#include "editor/services/servicesids.h"
+#include "editor/resource.h"
 #include "editor/services/servicesprompt.h"
 
 #include <QButtonGroup>
@@ -14,7 +14,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-using namespace services;
+using namespace ids;
 
 namespace {
 
@@ -83,8 +83,8 @@ CDlgWebBrowser::CDlgWebBrowser(const CBrowserChoice& choice, QWidget* parent)
     inner->addLayout(pathRow);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName(QString::number(IDOK_BUTTON));
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QString::number(IDCANCEL_BUTTON));
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QString::number(IDOK));
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QString::number(IDCANCEL));
     connect(buttons, &QDialogButtonBox::accepted, this, &CDlgWebBrowser::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CDlgWebBrowser::reject);
     connect(browse, &QPushButton::clicked, this, &CDlgWebBrowser::OnBrowse);
@@ -147,6 +147,5 @@ bool ChooseWebBrowser(CBrowserChoice& choice, QWidget* parent) {
     if (dialog.exec() != QDialog::Accepted)
         return false;
     choice = dialog.Choice();
-    choice.Save(); // a registry that refuses the write is not reported
     return true;
 }

@@ -42,5 +42,5 @@ private:
 };
 
 // The Web Browser command: runs the dialog on choice and, after OK, takes the new choice into
-// choice and writes it to the registry. Returns whether OK was pressed.
+// choice; the caller keeps it. Returns whether OK was pressed.
 bool ChooseWebBrowser(CBrowserChoice& choice, QWidget* parent = nullptr);

@@ -4,7 +4,7 @@
 // component: templates, the sample page) and registered there. The test programs link the
 // binding and the platform library only; the COM runtime loads the component.
 
-#include "editor/binding/plaquet.h"
+#include "binding/plaquet.h"
 #include "platform/com/com.h"
 #include "platform/registry/regkey.h"
 #include "tests/support/files.h"

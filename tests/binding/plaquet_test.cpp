@@ -1,4 +1,4 @@
-#include "editor/binding/plaquet.h"
+#include "binding/plaquet.h"
 #include "tests/binding/hostfixture.h"
 
 #include <functional>

@@ -70,7 +70,7 @@ TEST_F(ConflictDialogs, BrowseFilesListsTheMatchingFiles) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CDlgBrowseFiles dialog(QString::fromStdString(Path("dest")), c.patterns, nullptr);
-        EXPECT_EQ(dialog.objectName(), "611");
+        EXPECT_EQ(dialog.objectName(), QString::number(copyres::IDD_BROWSE_FILES));
         EXPECT_EQ(dialog.windowTitle(), "Browse Files");
         ASSERT_TRUE(dialog.Initialize());
         QStringList listed = Listed(dialog);
@@ -114,7 +114,7 @@ TEST_F(ConflictDialogs, CopyResourcesTakesTheNamesFromTheList) {
     conflicts.AddConflict(third);
 
     CDlgCopyResources dialog(conflicts);
-    EXPECT_EQ(dialog.objectName(), "4003");
+    EXPECT_EQ(dialog.objectName(), QString::number(copyres::IDD_COPY_RESOURCES));
     EXPECT_EQ(dialog.windowTitle(), "Copy Resources");
     EXPECT_EQ(dialog.parentWidget(), nullptr);
     EXPECT_FALSE(dialog.windowFlags() & Qt::WindowCloseButtonHint);

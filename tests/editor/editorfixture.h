@@ -9,6 +9,7 @@
 #include "editor/app.h"
 #include "editor/document.h"
 #include "editor/mainframe.h"
+#include "editor/settings.h"
 #include "editor/view.h"
 #include "tests/binding/hostfixture.h"
 #include "tests/support/scriptedanswerer.h"
@@ -23,6 +24,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QVariant>
+#include <QWindow>
 #include <deque>
 #include <functional>
 #include <map>
@@ -115,6 +117,39 @@ inline void Click(QWidget& dialog, int id) {
         button->click();
 }
 
+// The editor's settings as they lie in the registry, beside the typed accessors: what an earlier
+// run wrote, and what this one writes, in the stored form.
+inline std::string SettingsKey(const std::string& section) {
+    return CEditorSettings::Key() + "\\" + section;
+}
+inline int StoredInt(const std::string& section, const std::string& entry, int missing = -1) {
+    CRegKey key;
+    DWORD value = 0;
+    if (key.Open(HKEY_CURRENT_USER, SettingsKey(section)) != ERROR_SUCCESS ||
+        key.QueryDWORDValue(entry, value) != ERROR_SUCCESS)
+        return missing;
+    return static_cast<int>(value);
+}
+inline std::string StoredText(const std::string& section, const std::string& entry) {
+    CRegKey key;
+    std::string value;
+    if (key.Open(HKEY_CURRENT_USER, SettingsKey(section)) != ERROR_SUCCESS ||
+        key.QueryStringValue(entry, value) != ERROR_SUCCESS)
+        return std::string();
+    return value;
+}
+inline void StoreInt(const std::string& section, const std::string& entry, int value) {
+    CRegKey key;
+    ASSERT_EQ(key.Create(HKEY_CURRENT_USER, SettingsKey(section)), ERROR_SUCCESS);
+    ASSERT_EQ(key.SetDWORDValue(entry, static_cast<DWORD>(value)), ERROR_SUCCESS);
+}
+inline void StoreText(const std::string& section, const std::string& entry,
+                      const std::string& value) {
+    CRegKey key;
+    ASSERT_EQ(key.Create(HKEY_CURRENT_USER, SettingsKey(section)), ERROR_SUCCESS);
+    ASSERT_EQ(key.SetStringValue(entry, value), ERROR_SUCCESS);
+}
+
 class CEditorTest : public CHostTest {
 protected:
     void SetUp() override {
@@ -141,6 +176,11 @@ protected:
 
     CBrimbleToolDoc& Doc() { return *m_pApp->Document(); }
     CMainFrame& Frame() { return *m_pApp->MainFrame(); }
+    // The main window's title as the window system shows it, the modified mark resolved.
+    QString ShownTitle() {
+        QWindow* window = Frame().windowHandle();
+        return window != nullptr ? window->title() : QStringLiteral("(not shown)");
+    }
     CBrimbleToolView& View() { return *Frame().View(); }
     CPlaquet& Widget() { return *Doc().Widget(); }
 

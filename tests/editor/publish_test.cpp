@@ -1,5 +1,6 @@
 // File > Publish to Folder... and Edit > Check Menu... in the editor, over the real component.
 
+#include "component/designer/designerids.h"
 #include "editor/publishcommands.h"
 #include "editor/resource.h"
 #include "editor/view.h"
@@ -35,7 +36,7 @@ TEST_F(Publish, WritesTheFolderAndAsksOnceBeforeReplacing) {
     ASSERT_TRUE(Start({QString::fromStdString(Sample())}));
     const std::string site = Path("site");
     m_answerer.Queue("folder", QString::fromStdString(site));
-    Trigger(ids::ID_PUBLISH_FOLDER);
+    Trigger(ids::ID_FILE_PUBLISH_FOLDER);
     EXPECT_EQ(ReadFile(site + "/images/bullet.gif"), ReadFile(Path("sample/bullet.gif")));
     EXPECT_TRUE(fs::exists(site + "/applet/zephracore.js"));
     EXPECT_TRUE(Contains(ReadFile(site + "/Sample.html"), "<nav aria-label=\"Sample\""));
@@ -49,7 +50,7 @@ TEST_F(Publish, WritesTheFolderAndAsksOnceBeforeReplacing) {
     m_answerer.Clear();
     m_answerer.Queue("folder", QString::fromStdString(site));
     m_answerer.Queue("message", int(QMessageBox::No));
-    Trigger(ids::ID_PUBLISH_FOLDER);
+    Trigger(ids::ID_FILE_PUBLISH_FOLDER);
     ASSERT_EQ(m_answerer.Messages().size(), 1);
     EXPECT_TRUE(m_answerer.Messages()[0].contains("images/bullet.gif"));
     EXPECT_TRUE(m_answerer.Messages()[0].contains("Sample.html"));
@@ -59,7 +60,7 @@ TEST_F(Publish, WritesTheFolderAndAsksOnceBeforeReplacing) {
     // Yes replaces them.
     m_answerer.Clear();
     m_answerer.Queue("folder", QString::fromStdString(site));
-    Trigger(ids::ID_PUBLISH_FOLDER);
+    Trigger(ids::ID_FILE_PUBLISH_FOLDER);
     EXPECT_EQ(ReadFile(site + "/images/bullet.gif"), ReadFile(Path("sample/bullet.gif")));
     EXPECT_EQ(m_answerer.Messages().size(), 2);
 
@@ -70,7 +71,7 @@ TEST_F(Publish, WritesTheFolderAndAsksOnceBeforeReplacing) {
     ASSERT_TRUE(Doc().OpenDocumentFile(QString::fromStdString(Path("sample/Sample.wgt"))));
     m_answerer.Clear();
     m_answerer.Queue("folder", QString::fromStdString(Path("site2")));
-    Trigger(ids::ID_PUBLISH_FOLDER);
+    Trigger(ids::ID_FILE_PUBLISH_FOLDER);
     ASSERT_EQ(m_answerer.Messages().size(), 1);
     EXPECT_TRUE(m_answerer.Messages()[0].contains("'..'"))
         << m_answerer.Messages()[0].toStdString();
@@ -84,7 +85,7 @@ TEST_F(Publish, CheckListsFindingsAndOpensTheDesignerAtTheItem) {
               ReplaceAll(ReadFile(sample), "I2-1 = Menus,Pop-up menus for your pages,menus.html,",
                          "I2-1 = Menus,Pop-up menus for your pages,javascript:x(),"));
     ASSERT_TRUE(Start({QString::fromStdString(sample)}));
-    Trigger(ids::ID_CHECK_MENU);
+    Trigger(ids::ID_EDIT_CHECK_MENU);
     auto* dialog = Frame().findChild<CDlgCheckMenu*>(QStringLiteral("CheckMenu"));
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->isVisible());
@@ -96,7 +97,7 @@ TEST_F(Publish, CheckListsFindingsAndOpensTheDesignerAtTheItem) {
     // The designer opens with that item selected; Cancel changes nothing.
     QString selected;
     CDialogDriver driver;
-    driver.Expect(5001, [&](QDialog& d) {
+    driver.Expect(IDD_MENU_DESIGNER, [&](QDialog& d) {
         if (auto* tree = d.findChild<QTreeView*>(); tree != nullptr)
             selected = tree->currentIndex().data().toString();
         d.reject();

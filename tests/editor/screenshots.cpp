@@ -2,6 +2,7 @@
 // sample widget) and dialog-<number>.png for each dialog, in a representative state.
 
 #include "editor/publishcommands.h"
+#include "component/server/ui/copyresources.h"
 #include "editor/resource.h"
 #include "editor/translations.h"
 #include "tests/editor/editorfixture.h"
@@ -76,17 +77,17 @@ TEST_F(Screenshots, EditorWindowsAndDialogs) {
     WriteFile(dest + "/bulletover.gif", "theirs");
     WriteFile(dest + "/banner.jpg", "theirs");
     WriteFile(dest + "/click.au", "theirs");
-    driver.Expect(4003, [](QDialog& d) {
-        if (auto* list = Control<QTreeWidget>(d, 4009))
+    driver.Expect(copyres::IDD_COPY_RESOURCES, [](QDialog& d) {
+        if (auto* list = Control<QTreeWidget>(d, copyres::IDC_CONFLICT_LIST))
             list->setCurrentItem(list->topLevelItem(0));
         Save(d, "dialog-4003.png");
-        Click(d, 4011);
+        Click(d, copyres::IDC_BROWSE);
     });
-    driver.Expect(611, [](QDialog& d) {
+    driver.Expect(copyres::IDD_BROWSE_FILES, [](QDialog& d) {
         Save(d, "dialog-611.png");
         d.reject();
     });
-    driver.Expect(4003, [](QDialog& d) { d.reject(); });
+    driver.Expect(copyres::IDD_COPY_RESOURCES, [](QDialog& d) { d.reject(); });
     m_answerer.Queue(kPromptFolder, QString::fromStdString(dest));
     Command(ids::ID_COPY_SUPPORT_FILES);
 

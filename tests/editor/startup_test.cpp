@@ -5,6 +5,7 @@
 #include "tests/editor/editorfixture.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -45,7 +46,7 @@ TEST_F(Startup, WithoutAFileCreatesTheStartDocumentWithoutADialog) {
     ASSERT_TRUE(Start());
     EXPECT_TRUE(m_answerer.Messages().isEmpty()) << m_answerer.Messages().join('|').toStdString();
     EXPECT_EQ(Doc().Title(), "Untitled_PlaquetServer.Zephra");
-    EXPECT_EQ(Frame().windowTitle(), "Untitled_PlaquetServer.Zephra - Brimble Zephra");
+    EXPECT_EQ(ShownTitle(), "Untitled_PlaquetServer.Zephra - Brimble Zephra");
     EXPECT_FALSE(Doc().IsModified());
     EXPECT_EQ(Widget().GetTitle(), "Normal");
     EXPECT_TRUE(Frame().isVisible());
@@ -68,7 +69,7 @@ TEST_F(Startup, WithoutAFileCreatesTheStartDocumentWithoutADialog) {
 
     // The colours of the form.
     EXPECT_EQ(View().BkColor(), QColor(230, 230, 250));
-    auto* label = View().findChild<CColorStatic*>(QStringLiteral("1005"));
+    auto* label = View().findChild<CColorStatic*>(ids::Name(ids::IDC_STATIC_BODY));
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->TextColor(), QColor(0, 0, 255));
     EXPECT_EQ(label->BkColor(), QColor(230, 230, 250));
@@ -92,7 +93,7 @@ TEST_F(Startup, WithAFileOpensIt) {
     EXPECT_GE(View().ResourceList()->topLevelItemCount(), 2);
     EXPECT_TRUE(Frame().Action(ids::ID_COPY_SUPPORT_FILES)->isEnabled());
     // The opened file heads the recent-file list, in the settings too.
-    EXPECT_EQ(GetProfileString("Recent File List", "File1"), sample);
+    EXPECT_EQ(StoredText("Recent File List", "File1"), sample);
 
     // The first New after starting with a file is the one without a dialog.
     ASSERT_TRUE(Doc().FileNew());
@@ -131,6 +132,8 @@ TEST_F(Startup, MenusToolbarAndPromptsCarryTheCommandNumbers) {
          "Save the document as a template", "Ctrl+T"},
         {ids::ID_COPY_SUPPORT_FILES, "&Copy Support Files to...",
          "Copy the files using by the widget to a specified directory", ""},
+        {ids::ID_FILE_PUBLISH_FOLDER, "&Publish to Folder...",
+         "Write a folder ready to upload: the support files at their web paths and a page", ""},
         {ids::ID_APP_EXIT, "E&xit", "Quit the application; prompts to save documents", ""},
         {ids::ID_CONFIGURE, "&Configure ...\tAlt+Enter",
          "Configure the widget to fit your requirment", "Alt+Return"},
@@ -140,11 +143,13 @@ TEST_F(Startup, MenusToolbarAndPromptsCarryTheCommandNumbers) {
         {ids::ID_GET_WEB_HTML, "Get &Web HTML", "Change the HTML according to the files' web path",
          ""},
         {ids::ID_PREVIEW, "Pre&view\tCtrl+F5", "Preview the widget", "Ctrl+F5"},
+        {ids::ID_EDIT_CHECK_MENU, "C&heck Menu...",
+         "List what visitors would stumble over: contrast, names, links, labels, depth", ""},
         {ids::ID_WEB_BROWSER, "&Web Browser...", "Specify your favorite web browser", ""},
         {ids::ID_MANAGE_TEMPLATES, "&Template...", "Manage the templates", ""},
         {ids::ID_VIEW_TOOLBAR, "&Toolbar", "Show or hide the toolbar", ""},
         {ids::ID_VIEW_STATUS_BAR, "&Status Bar", "Show or hide the status bar", ""},
-        {ids::ID_HELP_FINDER, "&Help Topics", "List Help topics", ""},
+        {ids::ID_HELP_INDEX, "&Help Topics", "List Help topics", ""},
         {ids::ID_HELP_TUTORIAL, "&Tutorial", "Tutorial to guide you working", ""},
         {ids::ID_HELP_SEARCH, "&Search for Help on ...", "Search the keyword", ""},
         {ids::ID_VIEW_SAMPLE, "&View Sample", "View this widget's sample", ""},
@@ -181,6 +186,18 @@ TEST_F(Startup, MenusToolbarAndPromptsCarryTheCommandNumbers) {
     for (QAction* action : Frame().menuBar()->actions())
         menus << action->text();
     EXPECT_EQ(menus.join('|'), "&File|&Edit|Option|&View|&Help");
+    // Their entries by number, separators as "|".
+    QStringList entries;
+    for (QAction* menu : Frame().menuBar()->actions()) {
+        QStringList numbers;
+        for (QAction* action : menu->menu()->actions())
+            numbers << (action->isSeparator() ? QStringLiteral("|") : action->objectName());
+        entries << numbers.join(' ');
+    }
+    EXPECT_EQ(entries,
+              QStringList({"57600 57601 57603 57604 32777 32775 32795 | 57616 | 57665",
+                           "57643 57644 | 32771 32776 | 32772 32773 | 32774 32796", "32781 32778",
+                           "59392 59393 32797", "57667 32793 32792 32794 | 32790 | 57664"}));
 
     // The commands of the editor's services leave the document alone: their pages go to a
     // recorder instead of a browser, their dialogs are closed without a choice.
@@ -188,12 +205,15 @@ TEST_F(Startup, MenusToolbarAndPromptsCarryTheCommandNumbers) {
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &urls, "open");
     {
         CDialogDriver driver;
-        driver.Expect(134, [](QDialog& d) { Click(d, ids::IDCANCEL); }); // Web Browser
-        driver.Expect(155, [](QDialog& d) { Click(d, ids::IDOK); });     // Manage Templates
-        driver.Expect(135, [](QDialog& d) { Click(d, ids::IDCANCEL); }); // Save as Template
+        driver.Expect(ids::IDD_WEB_BROWSER,
+                      [](QDialog& d) { Click(d, ids::IDCANCEL); }); // Web Browser
+        driver.Expect(ids::IDD_MANAGE_TEMPLATES,
+                      [](QDialog& d) { Click(d, ids::IDOK); }); // Manage Templates
+        driver.Expect(ids::IDD_SAVE_AS_TEMPLATE,
+                      [](QDialog& d) { Click(d, ids::IDCANCEL); }); // Save as Template
         for (const int id :
              {ids::ID_PREVIEW, ids::ID_VIEW_SAMPLE, ids::ID_WEB_BROWSER, ids::ID_MANAGE_TEMPLATES,
-              ids::ID_SAVE_AS_TEMPLATE, ids::ID_HELP_FINDER, ids::ID_HELP_TUTORIAL,
+              ids::ID_SAVE_AS_TEMPLATE, ids::ID_HELP_INDEX, ids::ID_HELP_TUTORIAL,
               ids::ID_HELP_SEARCH, ids::ID_HELP_FAQ, ids::ID_HELP})
             Command(id);
     }
@@ -205,6 +225,59 @@ TEST_F(Startup, MenusToolbarAndPromptsCarryTheCommandNumbers) {
 
     // A widget listing only the class file still has a support file to copy.
     EXPECT_TRUE(Frame().Action(ids::ID_COPY_SUPPORT_FILES)->isEnabled());
+}
+
+// The document announces its changes; the commands and the title follow them, with no menu
+// opened and no command run through the frame.
+TEST_F(Startup, CommandStatesAndTitleFollowTheDocument) {
+    ASSERT_TRUE(Start());
+    const int needWidget[] = {ids::ID_FILE_SAVE,
+                              ids::ID_FILE_SAVE_AS,
+                              ids::ID_SAVE_AS_TEMPLATE,
+                              ids::ID_COPY_SUPPORT_FILES,
+                              ids::ID_FILE_PUBLISH_FOLDER,
+                              ids::ID_CONFIGURE,
+                              ids::ID_RENAME,
+                              ids::ID_GET_LOCAL_HTML,
+                              ids::ID_GET_WEB_HTML,
+                              ids::ID_PREVIEW,
+                              ids::ID_EDIT_CHECK_MENU,
+                              ids::ID_VIEW_SAMPLE};
+    const int always[] = {ids::ID_FILE_NEW,    ids::ID_FILE_OPEN,        ids::ID_APP_EXIT,
+                          ids::ID_WEB_BROWSER, ids::ID_MANAGE_TEMPLATES, ids::ID_HELP_INDEX};
+    const auto expectStates = [&](bool widget) {
+        for (const int id : needWidget)
+            EXPECT_EQ(Frame().Action(id)->isEnabled(), widget) << id;
+        for (const int id : always)
+            EXPECT_TRUE(Frame().Action(id)->isEnabled()) << id;
+    };
+    expectStates(true);
+
+    // The modified mark comes and goes with the flag; the texts around it stay.
+    Doc().SetModifiedFlag(true);
+    EXPECT_TRUE(Frame().isWindowModified());
+    EXPECT_EQ(ShownTitle(), "Untitled_PlaquetServer.Zephra* - Brimble Zephra");
+    const QString saved = QString::fromStdString(Path("marked.wgt"));
+    m_answerer.Queue(kPromptSaveFile, saved);
+    ASSERT_TRUE(Doc().FileSaveAs());
+    EXPECT_FALSE(Frame().isWindowModified());
+    EXPECT_EQ(ShownTitle(), "marked.wgt - Brimble Zephra");
+
+    // A New that cannot bind the component leaves no widget: its commands go off.
+    const std::string library = m_strComponentFolder + "/PlaquetZephra.so";
+    ASSERT_EQ(UnregisterServerLibrary(library), S_OK);
+    EXPECT_FALSE(Doc().FileNew());
+    EXPECT_FALSE(Doc().HasWidget());
+    expectStates(false);
+    EXPECT_EQ(ShownTitle(), "Untitled_PlaquetServer.Zephra - Brimble Zephra");
+
+    // Opening a file brings them back.
+    ASSERT_EQ(RegisterServerLibrary(library), S_OK);
+    m_answerer.Clear();
+    ASSERT_TRUE(Doc().OpenDocumentFile(saved));
+    EXPECT_TRUE(m_answerer.Messages().isEmpty()) << m_answerer.Messages().join('|').toStdString();
+    expectStates(true);
+    EXPECT_EQ(ShownTitle(), "marked.wgt - Brimble Zephra");
 }
 
 TEST_F(Startup, AboutBox) {
@@ -230,15 +303,15 @@ TEST_F(Startup, PlacementIsSavedAndRestored) {
 
     // First start: no "Frame" section, the default placement; closing writes it.
     ASSERT_TRUE(Start());
-    EXPECT_EQ(GetProfileInt("Frame", "Status", -1), -1);
+    EXPECT_EQ(StoredInt("Frame", "Status"), -1);
     const QSize defaultSize = Frame().size();
     Frame().setGeometry(work.left() + 40, work.top() + 30, 600, 500);
     ASSERT_TRUE(Frame().close());
-    EXPECT_EQ(GetProfileInt("Frame", "Status", -1), kShowNormal);
-    EXPECT_EQ(GetProfileInt("Frame", "Left", -1), 40);
-    EXPECT_EQ(GetProfileInt("Frame", "Top", -1), 30);
-    EXPECT_EQ(GetProfileInt("Frame", "Right", -1), 640);
-    EXPECT_EQ(GetProfileInt("Frame", "Bottom", -1), 530);
+    EXPECT_EQ(StoredInt("Frame", "Status"), kShowNormal);
+    EXPECT_EQ(StoredInt("Frame", "Left"), 40);
+    EXPECT_EQ(StoredInt("Frame", "Top"), 30);
+    EXPECT_EQ(StoredInt("Frame", "Right"), 640);
+    EXPECT_EQ(StoredInt("Frame", "Bottom"), 530);
     m_pApp.reset();
 
     // Reopened where it was.
@@ -248,9 +321,9 @@ TEST_F(Startup, PlacementIsSavedAndRestored) {
     Frame().showMaximized();
     QApplication::processEvents();
     ASSERT_TRUE(Frame().close());
-    EXPECT_EQ(GetProfileInt("Frame", "Status", -1), kShowMaximized);
-    EXPECT_EQ(GetProfileInt("Frame", "Left", -1), 40);
-    EXPECT_EQ(GetProfileInt("Frame", "Right", -1), 640);
+    EXPECT_EQ(StoredInt("Frame", "Status"), kShowMaximized);
+    EXPECT_EQ(StoredInt("Frame", "Left"), 40);
+    EXPECT_EQ(StoredInt("Frame", "Right"), 640);
     m_pApp.reset();
     ASSERT_TRUE(Start());
     EXPECT_TRUE(Frame().isMaximized());
@@ -275,11 +348,11 @@ TEST_F(Startup, PlacementIsSavedAndRestored) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteProfileInt("Frame", "Status", c.status);
-        WriteProfileInt("Frame", "Top", c.top);
-        WriteProfileInt("Frame", "Left", c.left);
-        WriteProfileInt("Frame", "Bottom", c.bottom);
-        WriteProfileInt("Frame", "Right", c.right);
+        StoreInt("Frame", "Status", c.status);
+        StoreInt("Frame", "Top", c.top);
+        StoreInt("Frame", "Left", c.left);
+        StoreInt("Frame", "Bottom", c.bottom);
+        StoreInt("Frame", "Right", c.right);
         ASSERT_TRUE(Start());
         if (c.expected.isNull())
             EXPECT_EQ(Frame().size(), defaultSize);
@@ -288,6 +361,61 @@ TEST_F(Startup, PlacementIsSavedAndRestored) {
         EXPECT_FALSE(Frame().isMaximized());
         m_pApp.reset();
     }
+}
+
+// Settings an earlier run left in the registry are read as they are, and written back in the
+// same form.
+TEST_F(Startup, StoredSettingsAreReadAndWrittenInTheirStoredForm) {
+    StoreInt("Frame", "Status", kShowMaximized);
+    StoreInt("Frame", "Top", 20);
+    StoreInt("Frame", "Left", 10);
+    StoreInt("Frame", "Bottom", 420);
+    StoreInt("Frame", "Right", 610);
+    StoreText("Recent File List", "File1", "/srv/widgets/a.wgt");
+    StoreText("Recent File List", "File2", "");
+    StoreText("Recent File List", "File3", "/srv/widgets/b.wgt");
+    StoreInt("Web Browser", "Use Default", kBrowserKnown);
+    StoreText("Web Browser", "Specify Browser", "/opt/web/run --new");
+    StoreInt("Web Browser", "Known Browser", 3);
+    StoreInt("View", "Block Form", 1);
+
+    EXPECT_EQ(CEditorSettings::FramePlacement(),
+              (CFramePlacement{kShowMaximized, QRect(10, 20, 600, 400)}));
+    const QStringList recent{"/srv/widgets/a.wgt", "/srv/widgets/b.wgt"};
+    EXPECT_EQ(CEditorSettings::RecentFiles(), recent);
+    const CBrowserChoice browser{kBrowserKnown, "/opt/web/run --new", 3};
+    EXPECT_EQ(CEditorSettings::BrowserChoice(), browser);
+    EXPECT_EQ(CEditorSettings::BlockForm(), EBlockForm::Html5);
+
+    // The editor starts with them.
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(Frame().isMaximized());
+    EXPECT_EQ(m_pApp->RecentFiles(), recent);
+    EXPECT_EQ(m_pApp->BrowserChoice(), browser);
+    EXPECT_EQ(View().findChild<QComboBox*>(QStringLiteral("BlockForm"))->currentIndex(), 1);
+    m_pApp.reset();
+
+    // Written back: numbers stay numbers, and recent entries beyond the list go.
+    ASSERT_TRUE(CEditorSettings::SetRecentFiles({"/srv/widgets/c.wgt"}));
+    EXPECT_EQ(StoredText("Recent File List", "File1"), "/srv/widgets/c.wgt");
+    for (const char* entry : {"File2", "File3", "File4"}) {
+        CRegKey key;
+        std::string value;
+        ASSERT_EQ(key.Open(HKEY_CURRENT_USER, SettingsKey("Recent File List")), ERROR_SUCCESS);
+        EXPECT_EQ(key.QueryStringValue(entry, value), ERROR_FILE_NOT_FOUND) << entry;
+    }
+    ASSERT_TRUE(CEditorSettings::SetBrowserChoice({kBrowserSpecified, "/usr/bin/web", 1}));
+    EXPECT_EQ(StoredInt("Web Browser", "Use Default"), kBrowserSpecified);
+    EXPECT_EQ(StoredText("Web Browser", "Specify Browser"), "/usr/bin/web");
+    EXPECT_EQ(StoredInt("Web Browser", "Known Browser"), 1);
+    ASSERT_TRUE(CEditorSettings::SetBlockForm(EBlockForm::Applet));
+    EXPECT_EQ(StoredInt("View", "Block Form"), 0);
+    ASSERT_TRUE(CEditorSettings::SetFramePlacement({kShowNormal, QRect(5, 6, 300, 200)}));
+    EXPECT_EQ(StoredInt("Frame", "Status"), kShowNormal);
+    EXPECT_EQ(StoredInt("Frame", "Left"), 5);
+    EXPECT_EQ(StoredInt("Frame", "Top"), 6);
+    EXPECT_EQ(StoredInt("Frame", "Right"), 305);
+    EXPECT_EQ(StoredInt("Frame", "Bottom"), 206);
 }
 
 TEST_F(Startup, ExitLeavesAloneWhatThisEditorDidNotWrite) {
@@ -340,7 +468,7 @@ TEST_F(Startup, RecentFileListKeepsFourAndOpensItsEntries) {
     ASSERT_EQ(m_pApp->RecentFiles().size(), 4);
     EXPECT_EQ(m_pApp->RecentFiles()[0].toStdString(), files[4]);
     EXPECT_EQ(m_pApp->RecentFiles()[3].toStdString(), files[1]);
-    EXPECT_EQ(GetProfileString("Recent File List", "File4"), files[1]);
+    EXPECT_EQ(StoredText("Recent File List", "File4"), files[1]);
     // Entries replaced by a rebuild go at the next turn of the event loop.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QAction* fourth = Frame().findChild<QAction*>(QString::number(ids::ID_FILE_MRU_FILE1 + 3));

@@ -1,3 +1,4 @@
+#include "editor/resource.h"
 #include "editor/services/browser.h"
 #include "editor/services/webbrowserdialog.h"
 #include "platform/registry/regkey.h"
@@ -49,7 +50,7 @@ protected:
             driven = true;
             drive(dialog);
             if (dialog->isVisible()) // the test left it open: cancel
-                Find<QPushButton>(dialog, 2)->click();
+                Find<QPushButton>(dialog, ids::IDCANCEL)->click();
         });
         const bool ok = ChooseWebBrowser(choice);
         EXPECT_TRUE(driven);
@@ -157,38 +158,38 @@ TEST_F(BrowserTest, FirstRunOpensOnTheDefaultBrowserWithTheFirstKnownOneSelected
 
     CDlgWebBrowser dialog(first);
     EXPECT_EQ(dialog.windowTitle(), "Web Browser");
-    EXPECT_TRUE(Find<QRadioButton>(&dialog, 1009)->isChecked());
-    auto* list = Find<QComboBox>(&dialog, 1057);
+    EXPECT_TRUE(Find<QRadioButton>(&dialog, ids::IDC_BROWSER_DEFAULT)->isChecked());
+    auto* list = Find<QComboBox>(&dialog, ids::IDC_BROWSER_LIST);
     ASSERT_EQ(list->count(), 2);
     EXPECT_EQ(list->itemText(0), "Chromium");
     EXPECT_EQ(list->itemText(1), "Falkon");
     EXPECT_EQ(list->currentIndex(), 0);
-    EXPECT_EQ(Find<QLineEdit>(&dialog, 1006)->text(), "");
+    EXPECT_EQ(Find<QLineEdit>(&dialog, ids::IDC_BROWSER_PATH)->text(), "");
 
     // A stored index that names no entry shows no selection.
     CDlgWebBrowser stale(CBrowserChoice{kBrowserKnown, "", 4});
-    EXPECT_TRUE(Find<QRadioButton>(&stale, 1013)->isChecked());
-    EXPECT_EQ(Find<QComboBox>(&stale, 1057)->currentIndex(), -1);
+    EXPECT_TRUE(Find<QRadioButton>(&stale, ids::IDC_BROWSER_KNOWN)->isChecked());
+    EXPECT_EQ(Find<QComboBox>(&stale, ids::IDC_BROWSER_LIST)->currentIndex(), -1);
 }
 
-TEST_F(BrowserTest, UserBrowserNeedsAPathAndTheChoiceSurvivesARestart) {
+TEST_F(BrowserTest, UserBrowserNeedsAPath) {
     CBrowserChoice choice = CBrowserChoice::Load();
     const bool ok = RunDialog(choice, [&](QWidget* dialog) {
-        Find<QRadioButton>(dialog, 1012)->click();
-        Find<QPushButton>(dialog, 1)->click();
+        Find<QRadioButton>(dialog, ids::IDC_BROWSER_USER)->click();
+        Find<QPushButton>(dialog, ids::IDOK)->click();
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_EQ(Messages(),
                   std::vector<std::string>{"You must specify the web browser's execute file!"});
         // Not checked for existence.
-        Find<QLineEdit>(dialog, 1006)->setText("/nowhere/browser");
-        Find<QPushButton>(dialog, 1)->click();
+        Find<QLineEdit>(dialog, ids::IDC_BROWSER_PATH)->setText("/nowhere/browser");
+        Find<QPushButton>(dialog, ids::IDOK)->click();
         EXPECT_FALSE(dialog->isVisible());
     });
     ASSERT_TRUE(ok);
     const CBrowserChoice expected{kBrowserSpecified, "/nowhere/browser", 0};
     EXPECT_EQ(choice, expected);
-    // The next run starts with it.
-    EXPECT_EQ(CBrowserChoice::Load(), expected);
+    // The dialog only edits the choice; the editor keeps it (FrameTest).
+    EXPECT_EQ(CBrowserChoice::Load(), CBrowserChoice{});
 }
 
 TEST_F(BrowserTest, EachRadioButtonChangesOnlyItsOwnField) {
@@ -203,19 +204,19 @@ TEST_F(BrowserTest, EachRadioButtonChangesOnlyItsOwnField) {
     const CBrowserChoice start{kBrowserSpecified, "/usr/local/bin/browser", 1};
     const std::vector<Case> cases = {
         {"default keeps path and index",
-         1009,
+         ids::IDC_BROWSER_DEFAULT,
          [](QWidget*) {},
          {kBrowserDefault, "/usr/local/bin/browser", 1}},
         {"known takes the list's index",
-         1013,
+         ids::IDC_BROWSER_KNOWN,
          [](QWidget* d) {
-             Find<QComboBox>(d, 1057)->setCurrentIndex(0);
-             Find<QLineEdit>(d, 1006)->setText("/ignored");
+             Find<QComboBox>(d, ids::IDC_BROWSER_LIST)->setCurrentIndex(0);
+             Find<QLineEdit>(d, ids::IDC_BROWSER_PATH)->setText("/ignored");
          },
          {kBrowserKnown, "/usr/local/bin/browser", 0}},
         {"specified takes the path",
-         1012,
-         [](QWidget* d) { Find<QComboBox>(d, 1057)->setCurrentIndex(0); },
+         ids::IDC_BROWSER_USER,
+         [](QWidget* d) { Find<QComboBox>(d, ids::IDC_BROWSER_LIST)->setCurrentIndex(0); },
          {kBrowserSpecified, "/usr/local/bin/browser", 1}},
     };
     for (const Case& c : cases) {
@@ -224,43 +225,40 @@ TEST_F(BrowserTest, EachRadioButtonChangesOnlyItsOwnField) {
         ASSERT_TRUE(RunDialog(choice, [&](QWidget* dialog) {
             Find<QRadioButton>(dialog, c.radio)->click();
             c.edit(dialog);
-            Find<QPushButton>(dialog, 1)->click();
+            Find<QPushButton>(dialog, ids::IDOK)->click();
         }));
         EXPECT_EQ(choice, c.expected);
-        EXPECT_EQ(CBrowserChoice::Load(), c.expected);
     }
 
-    // Cancel changes neither the choice nor the registry.
+    // Cancel keeps the choice as it was.
     CBrowserChoice choice = start;
     EXPECT_FALSE(RunDialog(choice, [](QWidget* dialog) {
-        Find<QRadioButton>(dialog, 1009)->click();
-        Find<QPushButton>(dialog, 2)->click();
+        Find<QRadioButton>(dialog, ids::IDC_BROWSER_DEFAULT)->click();
+        Find<QPushButton>(dialog, ids::IDCANCEL)->click();
     }));
     EXPECT_EQ(choice, start);
-    EXPECT_EQ(CBrowserChoice::Load(), cases.back().expected);
 }
 
 TEST_F(BrowserTest, WithoutKnownBrowsersTheSecondButtonStoresNoIndex) {
     CBrowserChoice choice;
     ASSERT_TRUE(RunDialog(choice, [](QWidget* dialog) {
-        EXPECT_EQ(Find<QComboBox>(dialog, 1057)->count(), 0);
-        Find<QRadioButton>(dialog, 1013)->click();
-        Find<QPushButton>(dialog, 1)->click();
+        EXPECT_EQ(Find<QComboBox>(dialog, ids::IDC_BROWSER_LIST)->count(), 0);
+        Find<QRadioButton>(dialog, ids::IDC_BROWSER_KNOWN)->click();
+        Find<QPushButton>(dialog, ids::IDOK)->click();
     }));
     EXPECT_EQ(choice, (CBrowserChoice{kBrowserKnown, "", -1}));
-    EXPECT_EQ(CBrowserChoice::Load().m_nKnownIndex, -1);
 }
 
 TEST_F(BrowserTest, TheFileButtonOffersExecutablesAndTakesTheChosenPath) {
     CDlgWebBrowser dialog(CBrowserChoice{});
     m_answerer.Queue(kPromptOpenFile, QStringLiteral("/opt/browser/run"));
-    Find<QPushButton>(&dialog, 1010)->click();
-    EXPECT_EQ(Find<QLineEdit>(&dialog, 1006)->text(), "/opt/browser/run");
+    Find<QPushButton>(&dialog, ids::IDC_BROWSER_BROWSE)->click();
+    EXPECT_EQ(Find<QLineEdit>(&dialog, ids::IDC_BROWSER_PATH)->text(), "/opt/browser/run");
     ASSERT_EQ(m_answerer.All().size(), 1u);
     EXPECT_EQ(m_answerer.All()[0].m_kind, kPromptOpenFile);
     EXPECT_TRUE(m_answerer.All()[0].m_request.value(kPromptExecutables).toBool());
 
     // Cancelling the chooser keeps the path.
-    Find<QPushButton>(&dialog, 1010)->click();
-    EXPECT_EQ(Find<QLineEdit>(&dialog, 1006)->text(), "/opt/browser/run");
+    Find<QPushButton>(&dialog, ids::IDC_BROWSER_BROWSE)->click();
+    EXPECT_EQ(Find<QLineEdit>(&dialog, ids::IDC_BROWSER_PATH)->text(), "/opt/browser/run");
 }

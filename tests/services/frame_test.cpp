@@ -1,6 +1,7 @@
 #include "editor/app.h"
 #include "editor/document.h"
 #include "editor/mainframe.h"
+#include "editor/resource.h"
 #include "editor/services/browser.h"
 #include "tests/services/servicestest.h"
 
@@ -61,9 +62,7 @@ protected:
 TEST_F(FrameTest, StartUpRestoresTheBrowserChoice) {
     ASSERT_TRUE((CBrowserChoice{kBrowserSpecified, "/opt/web/browser", 2}).Save());
     CBrimbleToolApp& app = Start();
-    EXPECT_EQ(app.m_nBrowserMode, kBrowserSpecified);
-    EXPECT_EQ(app.m_strSpecifiedBrowser, "/opt/web/browser");
-    EXPECT_EQ(app.m_nKnownBrowser, 2);
+    EXPECT_EQ(app.BrowserChoice(), (CBrowserChoice{kBrowserSpecified, "/opt/web/browser", 2}));
 }
 
 TEST_F(FrameTest, PreviewLeavesTheDocumentUnmodifiedAndTheExitStepCleansUp) {
@@ -73,7 +72,7 @@ TEST_F(FrameTest, PreviewLeavesTheDocumentUnmodifiedAndTheExitStepCleansUp) {
     CBrimbleToolApp& app = Start();
     ASSERT_TRUE(app.Document()->HasWidget());
     EXPECT_FALSE(app.Document()->IsModified());
-    Trigger(32774);
+    Trigger(ids::ID_PREVIEW);
     const std::string folder = app.PreviewFolder().toStdString();
     EXPECT_EQ(fs::path(folder).parent_path(), fs::path(m_strProgram));
     EXPECT_EQ(OpenedPage(), folder + "/preview.htm");
@@ -81,7 +80,7 @@ TEST_F(FrameTest, PreviewLeavesTheDocumentUnmodifiedAndTheExitStepCleansUp) {
     EXPECT_FALSE(app.Document()->IsModified());
 
     app.Document()->SetModifiedFlag(true);
-    Trigger(32774);
+    Trigger(ids::ID_PREVIEW);
     EXPECT_TRUE(app.Document()->IsModified());
     app.Document()->SetModifiedFlag(false);
 
@@ -123,9 +122,8 @@ TEST_F(FrameTest, ABrowserThatCannotShowThePageIsReported) {
         SCOPED_TRACE(c.name);
         m_answerer.Clear();
         fs::remove(recorder + ".done");
-        app.m_nBrowserMode = kBrowserSpecified;
-        app.m_strSpecifiedBrowser = c.text;
-        Trigger(32774);
+        app.SetBrowserChoice({kBrowserSpecified, c.text, app.BrowserChoice().m_nKnownIndex});
+        Trigger(ids::ID_PREVIEW);
         if (c.message.empty()) {
             EXPECT_TRUE(m_answerer.Messages().empty());
             const CLaunch launch = WaitForLaunch(recorder);
@@ -164,18 +162,30 @@ TEST_F(FrameTest, WebBrowserCommandStoresTheChoiceAndF1InItOpensItsPage) {
         ASSERT_NE(dialog, nullptr);
         driven = true;
         // F1 while the dialog runs: its own page.
-        QWidget* focus = dialog->findChild<QRadioButton*>("1009");
+        QWidget* focus = dialog->findChild<QRadioButton*>(ids::Name(ids::IDC_BROWSER_DEFAULT));
         focus->setFocus();
         QKeyEvent press(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
         QApplication::sendEvent(focus, &press);
         EXPECT_EQ(OpenedPage(), m_strProgram + "/help/web-browser.html");
 
-        dialog->findChild<QRadioButton*>("1013")->click();
-        dialog->findChild<QPushButton*>("1")->click();
+        dialog->findChild<QRadioButton*>(ids::Name(ids::IDC_BROWSER_KNOWN))->click();
+        dialog->findChild<QPushButton*>(ids::Name(ids::IDOK))->click();
     });
-    Trigger(32781);
+    Trigger(ids::ID_WEB_BROWSER);
     EXPECT_TRUE(driven);
-    EXPECT_EQ(app.m_nBrowserMode, kBrowserKnown);
-    EXPECT_EQ(app.m_nKnownBrowser, -1); // no browser on this PATH
-    EXPECT_EQ(CBrowserChoice::Load(), (CBrowserChoice{kBrowserKnown, "", -1}));
+    // No browser on this PATH: no index.
+    EXPECT_EQ(app.BrowserChoice(), (CBrowserChoice{kBrowserKnown, "", -1}));
+    // The next run starts with it.
+    EXPECT_EQ(CBrowserChoice::Load(), app.BrowserChoice());
+
+    // Cancel keeps the choice, in the editor and in the settings.
+    QTimer::singleShot(0, [] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QRadioButton*>(ids::Name(ids::IDC_BROWSER_DEFAULT))->click();
+        dialog->findChild<QPushButton*>(ids::Name(ids::IDCANCEL))->click();
+    });
+    Trigger(ids::ID_WEB_BROWSER);
+    EXPECT_EQ(app.BrowserChoice(), (CBrowserChoice{kBrowserKnown, "", -1}));
+    EXPECT_EQ(CBrowserChoice::Load(), app.BrowserChoice());
 }

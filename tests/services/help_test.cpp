@@ -1,5 +1,6 @@
+#include "component/designer/designerids.h"
+#include "editor/resource.h"
 #include "editor/services/help.h"
-#include "editor/services/servicesids.h"
 #include "editor/services/webbrowserdialog.h"
 #include "tests/services/servicestest.h"
 
@@ -72,9 +73,9 @@ TEST_F(HelpTest, SearchIndexCoversEveryPage) {
 TEST_F(HelpTest, F1OpensThePageOfTheFocusedDialog) {
     const std::string folder = Path("help");
     CDlgWebBrowser dialog{CBrowserChoice{}};
-    auto* edit = dialog.findChild<QLineEdit*>("1006");
+    auto* edit = dialog.findChild<QLineEdit*>(ids::Name(ids::IDC_BROWSER_PATH));
     ASSERT_NE(edit, nullptr);
-    EXPECT_EQ(HelpContextOf(edit), 0x20000 + services::IDD_WEB_BROWSER);
+    EXPECT_EQ(HelpContextOf(edit), 0x20000 + ids::IDD_WEB_BROWSER);
     EXPECT_EQ(HelpContextOf(nullptr), kHelpContextMainWindow);
 
     struct Case {
@@ -96,9 +97,9 @@ TEST_F(HelpTest, F1OpensThePageOfTheFocusedDialog) {
     // Windows are known by their number: the editor's own dialogs have pages, the component's
     // windows (the designer, 5001) answer F1 themselves.
     QDialog rename;
-    rename.setObjectName("131");
+    rename.setObjectName(ids::Name(ids::IDD_RENAME_WIDGET));
     QDialog designer;
-    designer.setObjectName("5001");
+    designer.setObjectName(QString::number(IDD_MENU_DESIGNER));
     EXPECT_EQ(HelpContextOf(&rename), 0x20000 + 131);
     EXPECT_TRUE(HasEditorHelp(&rename));
     EXPECT_FALSE(HasEditorHelp(&designer));

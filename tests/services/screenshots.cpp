@@ -1,9 +1,9 @@
 // The Web Browser, Save as Template and Manage Templates dialogs, rendered offscreen into
 // $ZEPHRA_SCREENSHOT_DIR as dialog-<id>.png, over a scratch registry with the built component
 // and its shipped templates.
+#include "editor/resource.h"
 #include "editor/services/managetemplatesdialog.h"
 #include "editor/services/saveastemplatedialog.h"
-#include "editor/services/servicesids.h"
 #include "editor/services/webbrowserdialog.h"
 #include "editor/translations.h"
 #include "platform/com/com.h"
@@ -69,14 +69,14 @@ int main(int argc, char** argv) {
               RegisterServerLibrary((component / "PlaquetZephra.so").string()) == S_OK;
     if (ok) {
         CDlgWebBrowser browser(CBrowserChoice{kBrowserKnown, "", 1});
-        ok = Save(browser, folder, services::IDD_WEB_BROWSER) && ok;
+        ok = Save(browser, folder, ids::IDD_WEB_BROWSER) && ok;
 
         CDlgSaveAsTemplate save(QStringLiteral("Menu1"),
                                 QStringLiteral("Blue bar with drop-downs"));
-        ok = save.Initialize() && Save(save, folder, services::IDD_SAVE_AS_TEMPLATE) && ok;
+        ok = save.Initialize() && Save(save, folder, ids::IDD_SAVE_AS_TEMPLATE) && ok;
 
         CDlgManageTemplates manage;
-        ok = manage.Initialize() && Save(manage, folder, services::IDD_MANAGE_TEMPLATES) && ok;
+        ok = manage.Initialize() && Save(manage, folder, ids::IDD_MANAGE_TEMPLATES) && ok;
         CoUninitialize();
     }
     std::error_code ec;

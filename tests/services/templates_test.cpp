@@ -1,3 +1,4 @@
+#include "editor/resource.h"
 #include "editor/services/managetemplatesdialog.h"
 #include "editor/services/saveastemplatedialog.h"
 #include "editor/services/templatestore.h"
@@ -69,7 +70,7 @@ protected:
             driven = true;
             drive(dialog);
             if (dialog->isVisible())
-                Find<QPushButton>(dialog, 2)->click();
+                Find<QPushButton>(dialog, ids::IDCANCEL)->click();
         });
         const bool saved = SaveAsTemplate(widget);
         EXPECT_TRUE(driven);
@@ -95,16 +96,20 @@ TEST_F(TemplateTest, SaveAsTemplateWritesTheTemplateAndLeavesTheWidgetAlone) {
 
     const bool saved = RunSaveAsTemplate(widget, [&](QWidget* dialog) {
         EXPECT_EQ(dialog->windowTitle(), "Save as Template");
-        EXPECT_EQ(Find<QLineEdit>(dialog, 1004)->text(), "Shop");
-        EXPECT_EQ(Find<QLineEdit>(dialog, 1007)->text(), "Top bar");
-        EXPECT_EQ(Find<QLabel>(dialog, 1008)->text().toStdString(), TemplatePath("Shop"));
-        EXPECT_EQ(Items(Find<QListWidget>(dialog, 1011)), std::vector<std::string>{"Classic"});
-        Find<QLineEdit>(dialog, 1004)->setText("");
-        EXPECT_EQ(Find<QLabel>(dialog, 1008)->text().toStdString(), m_strComponent + "/");
-        Find<QLineEdit>(dialog, 1004)->setText("Menu1");
-        EXPECT_EQ(Find<QLabel>(dialog, 1008)->text().toStdString(), TemplatePath("Menu1"));
-        Find<QLineEdit>(dialog, 1007)->setText("First menu");
-        Find<QPushButton>(dialog, 1)->click();
+        EXPECT_EQ(Find<QLineEdit>(dialog, ids::IDC_SAVE_TEMPLATE_NAME)->text(), "Shop");
+        EXPECT_EQ(Find<QLineEdit>(dialog, ids::IDC_SAVE_TEMPLATE_DESCRIPTION)->text(), "Top bar");
+        EXPECT_EQ(Find<QLabel>(dialog, ids::IDC_SAVE_TEMPLATE_PATH)->text().toStdString(),
+                  TemplatePath("Shop"));
+        EXPECT_EQ(Items(Find<QListWidget>(dialog, ids::IDC_TEMPLATE_LIST)),
+                  std::vector<std::string>{"Classic"});
+        Find<QLineEdit>(dialog, ids::IDC_SAVE_TEMPLATE_NAME)->setText("");
+        EXPECT_EQ(Find<QLabel>(dialog, ids::IDC_SAVE_TEMPLATE_PATH)->text().toStdString(),
+                  m_strComponent + "/");
+        Find<QLineEdit>(dialog, ids::IDC_SAVE_TEMPLATE_NAME)->setText("Menu1");
+        EXPECT_EQ(Find<QLabel>(dialog, ids::IDC_SAVE_TEMPLATE_PATH)->text().toStdString(),
+                  TemplatePath("Menu1"));
+        Find<QLineEdit>(dialog, ids::IDC_SAVE_TEMPLATE_DESCRIPTION)->setText("First menu");
+        Find<QPushButton>(dialog, ids::IDOK)->click();
     });
     ASSERT_TRUE(saved);
     EXPECT_EQ(Messages(), std::vector<std::string>{"Save as the template success!"});
@@ -131,12 +136,13 @@ TEST_F(TemplateTest, SaveAsTemplateRefusesBadAndTakenNames) {
         for (const auto& [name, message] : refusals) {
             SCOPED_TRACE(name);
             m_answerer.Clear();
-            Find<QLineEdit>(dialog, 1004)->setText(QString::fromStdString(name));
-            Find<QPushButton>(dialog, 1)->click();
+            Find<QLineEdit>(dialog, ids::IDC_SAVE_TEMPLATE_NAME)
+                ->setText(QString::fromStdString(name));
+            Find<QPushButton>(dialog, ids::IDOK)->click();
             EXPECT_TRUE(dialog->isVisible());
             EXPECT_EQ(Messages(), std::vector<std::string>{message});
         }
-        Find<QPushButton>(dialog, 2)->click();
+        Find<QPushButton>(dialog, ids::IDCANCEL)->click();
     });
     EXPECT_FALSE(saved);
     EXPECT_EQ(widget.GetTitle(), "Normal");
@@ -150,9 +156,9 @@ TEST_F(TemplateTest, AnInstalledComponentFolderSendsTemplatesToTheUsersFolder) {
     CPlaquet widget(prompt);
     ASSERT_TRUE(widget.CreateFromProgID(kPlaquetProgID));
     ASSERT_TRUE(RunSaveAsTemplate(widget, [&](QWidget* dialog) {
-        EXPECT_EQ(Find<QLabel>(dialog, 1008)->text().toStdString(),
+        EXPECT_EQ(Find<QLabel>(dialog, ids::IDC_SAVE_TEMPLATE_PATH)->text().toStdString(),
                   user + "/Normal_PlaquetServer.Zephra.wgt");
-        Find<QPushButton>(dialog, 1)->click();
+        Find<QPushButton>(dialog, ids::IDOK)->click();
     }));
     EXPECT_TRUE(fs::is_regular_file(user + "/Normal_PlaquetServer.Zephra.wgt"));
     EXPECT_FALSE(fs::exists(TemplatePath("Normal")));
@@ -167,14 +173,14 @@ TEST_F(TemplateTest, AReadOnlyComponentFolderSendsTemplatesToTheUsersFolder) {
     CPlaquet widget(prompt);
     ASSERT_TRUE(widget.CreateFromProgID(kPlaquetProgID));
     ASSERT_TRUE(RunSaveAsTemplate(widget, [&](QWidget* dialog) {
-        EXPECT_EQ(Find<QLabel>(dialog, 1008)->text().toStdString(),
+        EXPECT_EQ(Find<QLabel>(dialog, ids::IDC_SAVE_TEMPLATE_PATH)->text().toStdString(),
                   user + "/Normal_PlaquetServer.Zephra.wgt");
         // A name the shipped folder holds is taken, too.
-        Find<QLineEdit>(dialog, 1004)->setText("Classic");
-        Find<QPushButton>(dialog, 1)->click();
+        Find<QLineEdit>(dialog, ids::IDC_SAVE_TEMPLATE_NAME)->setText("Classic");
+        Find<QPushButton>(dialog, ids::IDOK)->click();
         EXPECT_TRUE(dialog->isVisible());
-        Find<QLineEdit>(dialog, 1004)->setText("Mine");
-        Find<QPushButton>(dialog, 1)->click();
+        Find<QLineEdit>(dialog, ids::IDC_SAVE_TEMPLATE_NAME)->setText("Mine");
+        Find<QPushButton>(dialog, ids::IDOK)->click();
     }));
     EXPECT_TRUE(fs::is_regular_file(user + "/Mine_PlaquetServer.Zephra.wgt"));
 
@@ -188,8 +194,8 @@ TEST_F(TemplateTest, AReadOnlyComponentFolderSendsTemplatesToTheUsersFolder) {
     CDlgManageTemplates dialog;
     ASSERT_TRUE(dialog.Initialize());
     m_answerer.Clear();
-    Find<QLineEdit>(&dialog, 1046)->setText("Renamed");
-    Find<QPushButton>(&dialog, 1048)->click();
+    Find<QLineEdit>(&dialog, ids::IDC_MANAGE_NAME)->setText("Renamed");
+    Find<QPushButton>(&dialog, ids::IDC_MANAGE_RENAME)->click();
     EXPECT_EQ(Messages().back(), "Rename Failure!");
     EXPECT_TRUE(fs::exists(TemplatePath("Classic")));
     EXPECT_FALSE(fs::exists(user + "/Renamed_PlaquetServer.Zephra.wgt"));
@@ -200,9 +206,9 @@ TEST_F(TemplateTest, ManageTemplatesRenamesATemplate) {
     CDlgManageTemplates dialog;
     ASSERT_TRUE(dialog.Initialize());
     EXPECT_EQ(dialog.windowTitle(), "Manage Templates");
-    auto* list = Find<QListWidget>(&dialog, 1011);
-    auto* name = Find<QLineEdit>(&dialog, 1046);
-    auto* description = Find<QLineEdit>(&dialog, 1020);
+    auto* list = Find<QListWidget>(&dialog, ids::IDC_MANAGE_LIST);
+    auto* name = Find<QLineEdit>(&dialog, ids::IDC_MANAGE_NAME);
+    auto* description = Find<QLineEdit>(&dialog, ids::IDC_MANAGE_DESCRIPTION);
     EXPECT_EQ(Items(list), std::vector<std::string>{"Alpha"});
     EXPECT_EQ(name->text(), "Alpha");
     EXPECT_EQ(description->text(), "first");
@@ -210,7 +216,7 @@ TEST_F(TemplateTest, ManageTemplatesRenamesATemplate) {
 
     // Its own name is taken, so a description alone cannot change.
     description->setText("changed");
-    Find<QPushButton>(&dialog, 1048)->click();
+    Find<QPushButton>(&dialog, ids::IDC_MANAGE_RENAME)->click();
     EXPECT_EQ(Messages(), std::vector<std::string>{
                               "The Alpha template has been there,please give a new name!"});
 
@@ -219,19 +225,19 @@ TEST_F(TemplateTest, ManageTemplatesRenamesATemplate) {
              {"", "You must enter a name!"}, {"a b", kInvalidName}}) {
         m_answerer.Clear();
         name->setText(QString::fromStdString(bad));
-        Find<QPushButton>(&dialog, 1048)->click();
+        Find<QPushButton>(&dialog, ids::IDC_MANAGE_RENAME)->click();
         EXPECT_EQ(Messages(), std::vector<std::string>{message});
     }
     m_answerer.Clear();
     name->setText("Beta");
     m_answerer.Queue(kPromptMessage, int(QMessageBox::Cancel));
-    Find<QPushButton>(&dialog, 1048)->click();
+    Find<QPushButton>(&dialog, ids::IDC_MANAGE_RENAME)->click();
     EXPECT_EQ(Messages(),
               std::vector<std::string>{"Are you sure to rename \"Alpha\" template to \"Beta\"?"});
     EXPECT_TRUE(fs::exists(TemplatePath("Alpha")));
 
     m_answerer.Clear();
-    Find<QPushButton>(&dialog, 1048)->click(); // OK this time
+    Find<QPushButton>(&dialog, ids::IDC_MANAGE_RENAME)->click(); // OK this time
     EXPECT_EQ(Messages().size(), 1u);
     EXPECT_FALSE(fs::exists(TemplatePath("Alpha")));
     const std::string text = ReadFile(TemplatePath("Beta"));
@@ -252,16 +258,16 @@ TEST_F(TemplateTest, ManageTemplatesDeletesWithTheIndexSteppingBack) {
 
     CDlgManageTemplates dialog;
     ASSERT_TRUE(dialog.Initialize());
-    auto* list = Find<QListWidget>(&dialog, 1011);
-    auto* name = Find<QLineEdit>(&dialog, 1046);
-    auto* description = Find<QLineEdit>(&dialog, 1020);
+    auto* list = Find<QListWidget>(&dialog, ids::IDC_MANAGE_LIST);
+    auto* name = Find<QLineEdit>(&dialog, ids::IDC_MANAGE_NAME);
+    auto* description = Find<QLineEdit>(&dialog, ids::IDC_MANAGE_DESCRIPTION);
     const std::vector<std::string> titles = Items(list);
     ASSERT_EQ(titles.size(), 3u);
 
     // The last entry: the selection moves to the one before it.
     list->setCurrentRow(2);
     EXPECT_EQ(name->text().toStdString(), titles[2]);
-    Find<QPushButton>(&dialog, 1049)->click();
+    Find<QPushButton>(&dialog, ids::IDC_MANAGE_DELETE)->click();
     EXPECT_EQ(Messages(),
               std::vector<std::string>{"Are you sure to delete \"" + titles[2] + "\" template?"});
     EXPECT_FALSE(fs::exists(TemplatePath(titles[2])));
@@ -273,25 +279,25 @@ TEST_F(TemplateTest, ManageTemplatesDeletesWithTheIndexSteppingBack) {
 
     // Cancel keeps it.
     m_answerer.Queue(kPromptMessage, int(QMessageBox::Cancel));
-    Find<QPushButton>(&dialog, 1049)->click();
+    Find<QPushButton>(&dialog, ids::IDC_MANAGE_DELETE)->click();
     EXPECT_EQ(list->count(), 2);
 
     // The first entry: the next one takes its place.
     list->setCurrentRow(0);
-    Find<QPushButton>(&dialog, 1049)->click();
+    Find<QPushButton>(&dialog, ids::IDC_MANAGE_DELETE)->click();
     EXPECT_EQ(Items(list), std::vector<std::string>{titles[1]});
     EXPECT_EQ(name->text().toStdString(), titles[1]);
 
     // The only entry: empty edits, no selection, and both buttons ask for one.
-    Find<QPushButton>(&dialog, 1049)->click();
+    Find<QPushButton>(&dialog, ids::IDC_MANAGE_DELETE)->click();
     EXPECT_EQ(list->count(), 0);
     EXPECT_EQ(dialog.SelectedIndex(), -1);
     EXPECT_EQ(name->text(), "");
     EXPECT_EQ(description->text(), "");
     m_answerer.Clear();
-    Find<QPushButton>(&dialog, 1049)->click();
+    Find<QPushButton>(&dialog, ids::IDC_MANAGE_DELETE)->click();
     name->setText("Fresh");
-    Find<QPushButton>(&dialog, 1048)->click();
+    Find<QPushButton>(&dialog, ids::IDC_MANAGE_RENAME)->click();
     EXPECT_EQ(Messages(), (std::vector<std::string>{"Please select a template first!",
                                                     "Please select a template first!"}));
     EXPECT_TRUE(fs::exists(m_strComponent + "/Other_PlaquetServer.Other.wgt"));

@@ -136,8 +136,8 @@ TEST_F(Translations, EditorShowsTheLocalesTexts) {
         EXPECT_EQ(Frame().findChild<QAction*>(ids::Name(command.id))->text(),
                   Expected(command.english, command.german));
     EXPECT_EQ(Frame().statusBar()->currentMessage(), Expected("Ready", "Bereit"));
-    EXPECT_EQ(Frame().windowTitle(), Expected("Untitled_PlaquetServer.Zephra - Brimble Zephra",
-                                              "Unbenannt_PlaquetServer.Zephra - Brimble Zephra"));
+    EXPECT_EQ(ShownTitle(), Expected("Untitled_PlaquetServer.Zephra - Brimble Zephra",
+                                     "Unbenannt_PlaquetServer.Zephra - Brimble Zephra"));
 
     // A message put together from a text and a path keeps the path whole.
     const QString missing = QString::fromStdString(Path("missing.wgt"));
@@ -334,7 +334,7 @@ TEST(Catalogues, EveryTextHasAGermanTranslation) {
         const char* catalogue;
         QStringList folders;
     } catalogues[] = {
-        {"brimble-zephra_de.ts", {source + "/editor", source + "/preview"}},
+        {"brimble-zephra_de.ts", {source + "/editor", source + "/binding", source + "/preview"}},
         {"brimble-zephra-component_de.ts",
          {source + "/component/server/ui", source + "/component/designer", source + "/preview"}},
     };

@@ -1,8 +1,8 @@
 // The zephra program as scripts run it: the built binary started with a scratch registry, its
 // exit status, standard output and the one line it prints on failure.
 
-#include "editor/binding/plaquet.h"
-#include "editor/binding/widgetrules.h"
+#include "binding/plaquet.h"
+#include "binding/widgetrules.h"
 #include "tests/binding/hostfixture.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "tools/zephra/commands.h"
 
-#include "editor/binding/plaquet.h"
-#include "editor/binding/publishfolder.h"
-#include "editor/binding/widgetrules.h"
+#include "binding/plaquet.h"
+#include "binding/publishfolder.h"
+#include "binding/widgetrules.h"
 #include "platform/com/runtime.h"
 #include "platform/file/atomicfile.h"
 #include "platform/registry/registry.h"

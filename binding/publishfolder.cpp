@@ -1,6 +1,6 @@
-#include "editor/binding/publishfolder.h"
+#include "binding/publishfolder.h"
 
-#include "editor/binding/plaquet.h"
+#include "binding/plaquet.h"
 #include "platform/file/atomicfile.h"
 #include "platform/file/fileexception.h"
 

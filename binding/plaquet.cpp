@@ -1,4 +1,4 @@
-#include "editor/binding/plaquet.h"
+#include "binding/plaquet.h"
 
 #include "platform/com/hresult.h"
 #include "platform/com/runtime.h"

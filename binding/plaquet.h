@@ -14,7 +14,7 @@
 //
 // Threads: a wrapper is used from the thread that bound it, after CoInitialize.
 
-#include "editor/binding/prompt.h"
+#include "binding/prompt.h"
 #include "platform/com/dispatch.h"
 #include "platform/com/guid.h"
 #include "platform/com/module.h"

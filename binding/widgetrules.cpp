@@ -1,4 +1,4 @@
-#include "editor/binding/widgetrules.h"
+#include "binding/widgetrules.h"
 
 #include <time.h>
 

@@ -1,4 +1,0 @@
-list(APPEND ZEPHRA_PLATFORM_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/fileexception.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/atomicfile.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/launch.cpp)

@@ -1,4 +1,0 @@
-list(APPEND ZEPHRA_PLATFORM_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/browserchoice.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/hive.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/registry.cpp)
