@@ -100,7 +100,7 @@ TEST_F(Screenshots, EditorWindowsAndDialogs) {
                           "I2-2 = Menus,Buttons with three states,buttons.html,");
         WriteFile(sample, text);
         ASSERT_TRUE(Doc().OpenDocumentFile(QString::fromStdString(sample)));
-        Frame().findChild<QAction*>(ids::Name(ids::ID_CHECK_MENU))->trigger();
+        Frame().findChild<QAction*>(ids::Name(ids::ID_EDIT_CHECK_MENU))->trigger();
         auto* check = Frame().findChild<QDialog*>(QStringLiteral("CheckMenu"));
         ASSERT_NE(check, nullptr);
         Save(*check, "dialog-checkmenu.png");

@@ -128,8 +128,8 @@ TEST_F(Translations, EditorShowsTheLocalesTexts) {
         {ids::ID_FILE_SAVE_AS, "Save &As...", "Speichern &unter..."},
         {ids::ID_FILE_NEW, "&New...\tCtrl+N", "&Neu...\tStrg+N"},
         {ids::ID_APP_EXIT, "E&xit", "&Beenden"},
-        {ids::ID_PUBLISH_FOLDER, "&Publish to Folder...", "&In Ordner veröffentlichen..."},
-        {ids::ID_CHECK_MENU, "C&heck Menu...", "Menü &prüfen..."},
+        {ids::ID_FILE_PUBLISH_FOLDER, "&Publish to Folder...", "&In Ordner veröffentlichen..."},
+        {ids::ID_EDIT_CHECK_MENU, "C&heck Menu...", "Menü &prüfen..."},
         {ids::ID_VIEW_LIVE_PREVIEW, "&Live Preview", "Live-&Vorschau"},
     };
     for (const auto& command : commands)
@@ -215,7 +215,7 @@ TEST_F(Translations, CheckMenuShowsTheFindingsInTheLocalesLanguage) {
         text = ReplaceAll(text, from, to);
     WriteFile(sample, text);
     ASSERT_TRUE(Start({QString::fromStdString(sample)}));
-    QAction* check = Frame().findChild<QAction*>(ids::Name(ids::ID_CHECK_MENU));
+    QAction* check = Frame().findChild<QAction*>(ids::Name(ids::ID_EDIT_CHECK_MENU));
     ASSERT_NE(check, nullptr);
     check->trigger();
     auto* dialog = Frame().findChild<CDlgCheckMenu*>(QStringLiteral("CheckMenu"));
@@ -260,7 +260,7 @@ TEST_F(Translations, NoTextIsCutOff) {
     });
     Command(ids::ID_CONFIGURE);
 
-    Frame().findChild<QAction*>(ids::Name(ids::ID_CHECK_MENU))->trigger();
+    Frame().findChild<QAction*>(ids::Name(ids::ID_EDIT_CHECK_MENU))->trigger();
     auto* check = Frame().findChild<QDialog*>(QStringLiteral("CheckMenu"));
     ASSERT_NE(check, nullptr);
     ExpectNothingCutOff(*check);
