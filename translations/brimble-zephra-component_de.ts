@@ -40,7 +40,7 @@
     </message>
 </context>
 <context>
-    <name>CDlgAppletParam</name>
+    <name>CAppletParametersPage</name>
     <message>
         <source>Audio Files(*.au) | *.au</source>
         <translation>Audiodateien(*.au) | *.au</translation>
@@ -256,7 +256,7 @@
     </message>
 </context>
 <context>
-    <name>CDlgItem</name>
+    <name>CItemPage</name>
     <message>
         <source>Image...</source>
         <translation>Bild...</translation>
@@ -340,7 +340,7 @@
     </message>
 </context>
 <context>
-    <name>CDlgItemState</name>
+    <name>CItemStatePage</name>
     <message>
         <source>Left</source>
         <translation>Links</translation>
@@ -455,7 +455,7 @@
     </message>
 </context>
 <context>
-    <name>CDlgMenuStyle</name>
+    <name>CMenuStylePage</name>
     <message>
         <source>Size</source>
         <translation>Größe</translation>
