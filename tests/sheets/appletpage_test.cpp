@@ -109,7 +109,7 @@ TEST_F(AppletPageTest, FailingChecksStoreWhatWasReadBefore) {
         const char* message;
         int32_t height, width, imageX; // expected after kill-active
         const char* name;
-        const char* message4013;
+        const char* loadingMessage;
     } cases[] = {
         {IDC_APPLET_HEIGHT, "abc", "Please enter an integer.", 200, 400, 0,
          "Zephra Applet Properties", "Loading Image..."},
@@ -141,7 +141,7 @@ TEST_F(AppletPageTest, FailingChecksStoreWhatWasReadBefore) {
         EXPECT_EQ(Applet().m_nWidth, c.width);
         EXPECT_EQ(Applet().m_nImageX, c.imageX);
         EXPECT_EQ(Applet().m_strName, c.name);
-        EXPECT_EQ(Applet().m_strLoadingMessage, c.message4013);
+        EXPECT_EQ(Applet().m_strLoadingMessage, c.loadingMessage);
         EXPECT_EQ(m_pAppletSheet->ActivePage()->FailedControl(), Box(c.id));
     }
 }
