@@ -40,7 +40,7 @@
     </message>
 </context>
 <context>
-    <name>CDlgAppletParam</name>
+    <name>CAppletParametersPage</name>
     <message>
         <source>Audio Files(*.au) | *.au</source>
         <translation>Audiodateien(*.au) | *.au</translation>
@@ -268,7 +268,7 @@
     </message>
 </context>
 <context>
-    <name>CDlgItem</name>
+    <name>CItemPage</name>
     <message>
         <source>Image...</source>
         <translation>Bild...</translation>
@@ -360,7 +360,7 @@
     </message>
 </context>
 <context>
-    <name>CDlgItemState</name>
+    <name>CItemStatePage</name>
     <message>
         <source>Left</source>
         <translation>Links</translation>
@@ -654,7 +654,7 @@
     </message>
 </context>
 <context>
-    <name>CDlgMenuStyle</name>
+    <name>CMenuStylePage</name>
     <message>
         <source>Size</source>
         <translation>Größe</translation>

@@ -22,12 +22,6 @@
 
 namespace {
 
-// The component links the web engine; it stays loaded when the component is unloaded.
-struct CEngineKeeper {
-    CEngineKeeper() { KeepPreviewEngineLoaded(); }
-};
-const CEngineKeeper g_engineKeeper;
-
 QString Address(const CZephraBody& menu, int k) {
     return QString::number(menu.m_nNumber) + QLatin1Char('-') + QString::number(k);
 }

@@ -3,7 +3,6 @@
 #include "component/designer/controls/designericons.h"
 #include "component/designer/controls/flaticonbutton.h"
 #include "component/designer/designerpreview.h"
-#include "component/server/module.h"
 #include "component/server/ui/prompt.h"
 #include "component/server/zephra.h"
 
@@ -1047,12 +1046,6 @@ public:
 private:
     CZephra& m_owner;
 };
-
-// Installs the designer when the library is loaded.
-struct CDesignerRegistrar {
-    CDesignerRegistrar() { ZephraApp().SetDesignerFactory(&CreateMenuDesigner); }
-};
-const CDesignerRegistrar g_designerRegistrar;
 
 } // namespace
 

@@ -9,7 +9,7 @@
 CDesignerSheet* CreateAppletPropertySheet(CZephra& owner, IDesignerTree* tree, QWidget* parent) {
     auto* sheet = new CDesignerSheet(owner, tree, parent);
     sheet->setObjectName(QStringLiteral("AppletPropertySheet"));
-    sheet->AddPage(new CDlgAppletParam(owner, tree),
+    sheet->AddPage(new CAppletParametersPage(owner, tree),
                    QCoreApplication::translate("CDesignerSheet", "Applet Parameters"));
     return sheet;
 }
@@ -17,15 +17,15 @@ CDesignerSheet* CreateAppletPropertySheet(CZephra& owner, IDesignerTree* tree, Q
 CDesignerSheet* CreateItemPropertySheet(CZephra& owner, IDesignerTree* tree, QWidget* parent) {
     auto* sheet = new CDesignerSheet(owner, tree, parent);
     sheet->setObjectName(QStringLiteral("ItemPropertySheet"));
-    sheet->AddPage(new CDlgItem(owner, tree),
+    sheet->AddPage(new CItemPage(owner, tree),
                    QCoreApplication::translate("CDesignerSheet", "General"));
-    sheet->AddPage(new CDlgMenuStyle(owner, tree),
+    sheet->AddPage(new CMenuStylePage(owner, tree),
                    QCoreApplication::translate("CDesignerSheet", "Style"));
-    sheet->AddPage(new CDlgItemNormal(owner, tree),
+    sheet->AddPage(new CItemNormalPage(owner, tree),
                    QCoreApplication::translate("CDesignerSheet", "Normal"));
-    sheet->AddPage(new CDlgItemClick(owner, tree),
+    sheet->AddPage(new CItemClickPage(owner, tree),
                    QCoreApplication::translate("CDesignerSheet", "Clicked"));
-    sheet->AddPage(new CDlgItemMouseOver(owner, tree),
+    sheet->AddPage(new CItemMouseOverPage(owner, tree),
                    QCoreApplication::translate("CDesignerSheet", "Mouse Over"));
     return sheet;
 }
@@ -33,13 +33,13 @@ CDesignerSheet* CreateItemPropertySheet(CZephra& owner, IDesignerTree* tree, QWi
 CDesignerSheet* CreateMenuPropertySheet(CZephra& owner, IDesignerTree* tree, QWidget* parent) {
     auto* sheet = new CDesignerSheet(owner, tree, parent);
     sheet->setObjectName(QStringLiteral("MenuPropertySheet"));
-    auto* style = new CDlgMenuStyle(owner, tree);
+    auto* style = new CMenuStylePage(owner, tree);
     style->SetMenuOnly(true);
     sheet->AddPage(style, QCoreApplication::translate("CDesignerSheet", "Style"));
-    const std::pair<CDlgItemState*, const char*> states[] = {
-        {new CDlgItemNormal(owner, tree), QT_TRANSLATE_NOOP("CDesignerSheet", "Normal")},
-        {new CDlgItemClick(owner, tree), QT_TRANSLATE_NOOP("CDesignerSheet", "Clicked")},
-        {new CDlgItemMouseOver(owner, tree), QT_TRANSLATE_NOOP("CDesignerSheet", "Mouse Over")}};
+    const std::pair<CItemStatePage*, const char*> states[] = {
+        {new CItemNormalPage(owner, tree), QT_TRANSLATE_NOOP("CDesignerSheet", "Normal")},
+        {new CItemClickPage(owner, tree), QT_TRANSLATE_NOOP("CDesignerSheet", "Clicked")},
+        {new CItemMouseOverPage(owner, tree), QT_TRANSLATE_NOOP("CDesignerSheet", "Mouse Over")}};
     for (const auto& [page, label] : states) {
         page->SetMenuOnly(true);
         sheet->AddPage(page, QCoreApplication::translate("CDesignerSheet", label));

@@ -1,8 +1,15 @@
-// The four functions the COM runtime finds by name in PlaquetZephra.so. Everything else in the
-// library stays hidden (exports.map).
+// The four functions the COM runtime finds by name in PlaquetZephra.so, and the library's
+// start-up. Everything else in the library stays hidden (exports.map).
 
+#include "component/designer/componentui.h"
 #include "component/server/module.h"
 #include "platform/com/server.h"
+
+namespace {
+// The library's start-up and shut-down: its user interface goes into the module when the
+// runtime loads the library and out again before the library is unloaded.
+const CComponentUi g_componentUi;
+} // namespace
 
 ZEPHRA_SERVER_EXPORT HRESULT DllCanUnloadNow() {
     return ZephraCanUnloadNow();

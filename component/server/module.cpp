@@ -126,8 +126,8 @@ void CPlaquetZephraApp::ObjectDestroyed() {
 }
 
 CPlaquetZephraApp& ZephraApp() {
-    // Built on first use: hooks that other parts of the library install while it is being
-    // loaded may run before this file's objects are built.
+    // Built on first use: the library's start-up (exports.cpp) installs the user interface into
+    // it and may run before this file's objects are built.
     static CPlaquetZephraApp app;
     return app;
 }

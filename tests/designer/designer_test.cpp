@@ -674,7 +674,8 @@ TEST_F(DesignerTest, PagesStoreWhenTheSelectionLeavesTheirNodeAndOnOk) {
     bool pages = true;
     RunDesigner(widget, {[&](CDesigner& d) {
                              d.Select(d.Node(kHome));
-                             auto* label = d.Dialog()->findChild<QPlainTextEdit*>("1037");
+                             auto* label = d.Dialog()->findChild<QPlainTextEdit*>(
+                                 QString::number(IDC_ITEM_LABEL));
                              pages = label != nullptr && label->isVisible();
                              if (!pages)
                                  return;
@@ -770,20 +771,16 @@ TEST_F(DesignerTest, TabMovesFromTheTreeThroughTheToolButtonsToThePaneAndOk) {
                                !(widget->focusPolicy() & Qt::TabFocus))
                             widget = widget->nextInFocusChain();
                     }
-                    const QStringList expected = {"5004",
-                                                  "4026",
-                                                  "4027",
-                                                  "4028",
-                                                  "4029",
-                                                  "4030",
-                                                  "4031",
-                                                  "4032",
-                                                  "4033",
-                                                  "4034",
-                                                  "AppletPropertySheet"};
+                    const auto name = [](int id) { return QString::number(id); };
+                    const QStringList expected = {
+                        name(IDC_DESIGNER_TREE), name(IDC_BUTTON_CUT),      name(IDC_BUTTON_COPY),
+                        name(IDC_BUTTON_PASTE),  name(IDC_BUTTON_INSERT),   name(IDC_BUTTON_DELETE),
+                        name(IDC_BUTTON_MOVEUP), name(IDC_BUTTON_MOVEDOWN), name(IDC_BUTTON_UNDO),
+                        name(IDC_BUTTON_REDO),   "AppletPropertySheet"};
                     EXPECT_EQ(order.mid(0, expected.size()), expected);
-                    EXPECT_TRUE(order.contains("1"));
-                    EXPECT_LT(order.indexOf("AppletPropertySheet"), order.indexOf("1"));
+                    EXPECT_TRUE(order.contains(name(IDC_BUTTON_OK)));
+                    EXPECT_LT(order.indexOf("AppletPropertySheet"),
+                              order.indexOf(name(IDC_BUTTON_OK)));
                     d.Ok();
                 }});
 }

@@ -141,57 +141,57 @@ TEST_F(UndoTest, EveryPageStoreIsOneStepThatUndoesToTheExactFile) {
         {"General page", {[](CDesigner& d) {
              d.Select(d.Node(kHome));
              d.Tab("ItemPropertySheet", "General");
-             Child<QPlainTextEdit>(d.Dialog(), 1037)->setPlainText("Start");
-             Child<QLineEdit>(d.Dialog(), 1039)->setText("start.html");
+             Child<QPlainTextEdit>(d.Dialog(), IDC_ITEM_LABEL)->setPlainText("Start");
+             Child<QLineEdit>(d.Dialog(), IDC_ITEM_LINK)->setText("start.html");
              d.Select(d.Node(kMenuA));
          }}},
         {"Style page of an item", {[](CDesigner& d) {
              d.Select(d.Node(kWidgets));
              QWidget* page = d.Tab("ItemPropertySheet", "Style");
-             Child<QLineEdit>(page, 1027)->setText("99");
-             Child<QLineEdit>(page, 1008)->setText("-3");
+             Child<QLineEdit>(page, IDC_STYLE_ITEM_WIDTH)->setText("99");
+             Child<QLineEdit>(page, IDC_STYLE_X)->setText("-3");
              d.Select(d.Node(kHome));
          }}},
         {"Mouse Over page", {[](CDesigner& d) {
              d.Select(d.Node(kHome));
              QWidget* page = d.Tab("ItemPropertySheet", "Mouse Over");
-             Child<QRadioButton>(page, 1013)->setChecked(true);
-             Child<QLineEdit>(page, 1021)->setText("7");
+             Child<QRadioButton>(page, IDC_STATE_BORDER_SUNKEN)->setChecked(true);
+             Child<QLineEdit>(page, IDC_STATE_TEXT_OFFSET)->setText("7");
              d.Select(d.Node(kProducts));
          }}},
         {"Style page of a top-level menu", {[](CDesigner& d) {
              d.Select(d.Node(kMenuB));
              QWidget* page = d.Tab("MenuPropertySheet", "Style");
-             Child<QLineEdit>(page, 1028)->setText("31");
+             Child<QLineEdit>(page, IDC_STYLE_ITEM_HEIGHT)->setText("31");
              d.Select(d.Root());
          }}},
         {"Applet Parameters page", {[](CDesigner& d) {
              d.Select(d.Root());
-             Child<QLineEdit>(d.Dialog(), 1000)->setText("Store");
-             Child<QLineEdit>(d.Dialog(), 1003)->setText("640");
+             Child<QLineEdit>(d.Dialog(), IDC_APPLET_NAME)->setText("Store");
+             Child<QLineEdit>(d.Dialog(), IDC_APPLET_WIDTH)->setText("640");
              d.Select(d.Node(kMenuA));
          }}},
         {"Font dialog", {[](CDesigner& d) {
              d.Select(d.Node(kHome));
              QWidget* page = d.Tab("ItemPropertySheet", "Normal");
-             OnModal("139", [](QDialog* font) {
-                 Child<QLineEdit>(font, 1072)->setText("22");
-                 Child<QRadioButton>(font, 1050)->setChecked(true);
+             OnModal(QString::number(IDD_FONT), [](QDialog* font) {
+                 Child<QLineEdit>(font, IDC_FONT_SIZE)->setText("22");
+                 Child<QRadioButton>(font, IDC_FONT_BOLD)->setChecked(true);
                  font->accept();
              });
-             Child<QPushButton>(page, 1069)->click();
+             Child<QPushButton>(page, IDC_STATE_FONT)->click();
          }}},
         {"Audio dialog for all the items", {[this](CDesigner& d) {
              const std::string sound = Path("click.au");
              WriteFile(sound, "sound");
              d.Select(d.Node(kHome));
              d.Tab("ItemPropertySheet", "General");
-             OnModal("151", [sound](QDialog* audio) {
-                 Child<QLineEdit>(audio, 1038)->setText(QString::fromStdString(sound));
-                 Child<QRadioButton>(audio, 1013)->setChecked(true);
-                 Child<QPushButton>(audio, 1)->click();
+             OnModal(QString::number(IDD_ITEM_AUDIO), [sound](QDialog* audio) {
+                 Child<QLineEdit>(audio, IDC_AUDIO_CLICK)->setText(QString::fromStdString(sound));
+                 Child<QRadioButton>(audio, IDC_FILES_ALL_ITEMS)->setChecked(true);
+                 Child<QPushButton>(audio, IDC_BUTTON_OK)->click();
              });
-             Child<QPushButton>(d.Dialog(), 1029)->click();
+             Child<QPushButton>(d.Dialog(), IDC_ITEM_AUDIO)->click();
          }}},
     };
     for (const UndoCase& c : cases)
@@ -205,17 +205,17 @@ TEST_F(UndoTest, CopyFromNormalAndApplyToAreOneStepEach) {
     RunDesigner(widget, {[&](CDesigner& d) {
                     d.Select(d.Node(kHome));
                     QWidget* normal = d.Tab("ItemPropertySheet", "Normal");
-                    Child<QLineEdit>(normal, 1021)->setText("6");
+                    Child<QLineEdit>(normal, IDC_STATE_TEXT_OFFSET)->setText("6");
                     d.Select(d.Node(kProducts));
                     stored = Stored(widget);
                     d.Select(d.Node(kHome));
                     QWidget* over = d.Tab("ItemPropertySheet", "Mouse Over");
-                    Child<QPushButton>(over, 1070)->click();
-                    EXPECT_EQ(Child<QLineEdit>(over, 1021)->text(), "6");
+                    Child<QPushButton>(over, IDC_STATE_COPY_FROM_NORMAL)->click();
+                    EXPECT_EQ(Child<QLineEdit>(over, IDC_STATE_TEXT_OFFSET)->text(), "6");
                     EXPECT_EQ(d.Stack()->count(), 2);
                     copied = Stored(widget);
                     EXPECT_NE(copied, stored);
-                    Child<QPushButton>(over, 1071)->click();
+                    Child<QPushButton>(over, IDC_STATE_APPLY_TO)->click();
                     EXPECT_EQ(d.Stack()->count(), 3);
                     EXPECT_NE(Stored(widget), copied);
                     d.Command(ID_DESIGNER_UNDO);
@@ -224,7 +224,9 @@ TEST_F(UndoTest, CopyFromNormalAndApplyToAreOneStepEach) {
                     EXPECT_EQ(Stored(widget), stored);
                     // The Normal page has no copy of itself.
                     QWidget* normalPage = d.Tab("ItemPropertySheet", "Normal");
-                    EXPECT_EQ(normalPage->findChild<QPushButton*>("1070"), nullptr);
+                    EXPECT_EQ(normalPage->findChild<QPushButton*>(
+                                  QString::number(IDC_STATE_COPY_FROM_NORMAL)),
+                              nullptr);
                     d.Ok();
                 }});
 }
@@ -244,8 +246,8 @@ TEST_F(UndoTest, ApplyToReachesTheChosenMenus) {
         RunDesigner(widget, {[](CDesigner& d) {
                         d.Select(d.Node(kHome));
                         QWidget* over = d.Tab("ItemPropertySheet", "Mouse Over");
-                        Child<QLineEdit>(over, 1021)->setText("9");
-                        Child<QPushButton>(over, 1071)->click();
+                        Child<QLineEdit>(over, IDC_STATE_TEXT_OFFSET)->setText("9");
+                        Child<QPushButton>(over, IDC_STATE_APPLY_TO)->click();
                         // The page's own values first, then the apply: two steps.
                         EXPECT_EQ(d.Stack()->count(), 2);
                         d.Ok();
@@ -265,24 +267,24 @@ TEST_F(UndoTest, FontDialogShowsTheLabelInTheChosenFace) {
     RunDesigner(widget, {[](CDesigner& d) {
                     d.Select(d.Node(kHome));
                     QWidget* page = d.Tab("ItemPropertySheet", "Normal");
-                    OnModal("139", [](QDialog* font) {
+                    OnModal(QString::number(IDD_FONT), [](QDialog* font) {
                         auto* sample = font->findChild<QLabel*>("FontSample");
                         ASSERT_NE(sample, nullptr);
                         EXPECT_EQ(sample->text(), "Home");
-                        Child<QComboBox>(font, 1033)->setCurrentIndex(2); // Courier
-                        Child<QLineEdit>(font, 1072)->setText("18");
-                        Child<QRadioButton>(font, 1050)->setChecked(true);
+                        Child<QComboBox>(font, IDC_FONT_NAME)->setCurrentIndex(2); // Courier
+                        Child<QLineEdit>(font, IDC_FONT_SIZE)->setText("18");
+                        Child<QRadioButton>(font, IDC_FONT_BOLD)->setChecked(true);
                         EXPECT_TRUE(QFontInfo(sample->font()).fixedPitch());
                         EXPECT_EQ(sample->font().pixelSize(), 18);
                         EXPECT_TRUE(sample->font().bold());
-                        Child<QComboBox>(font, 1033)->setCurrentIndex(0); // TimesRoman
-                        Child<QRadioButton>(font, 1051)->setChecked(true);
+                        Child<QComboBox>(font, IDC_FONT_NAME)->setCurrentIndex(0); // TimesRoman
+                        Child<QRadioButton>(font, IDC_FONT_ITALIC)->setChecked(true);
                         EXPECT_FALSE(QFontInfo(sample->font()).fixedPitch());
                         EXPECT_TRUE(sample->font().italic());
                         EXPECT_FALSE(sample->font().bold());
                         font->reject();
                     });
-                    Child<QPushButton>(page, 1069)->click();
+                    Child<QPushButton>(page, IDC_STATE_FONT)->click();
                     EXPECT_EQ(d.Stack()->count(), 0);
                     d.Ok();
                 }});
@@ -436,38 +438,39 @@ TEST_F(UndoTest, DropsThatWouldBreakTheTreeAreRefused) {
 
 TEST_F(UndoTest, InsertAfterAddsASiblingAndEditsItsLabelInPlace) {
     CWidget widget = Load(ThreeLevelParameters());
-    RunDesigner(widget, {[](CDesigner& d) {
-                             d.Select(d.Node(kHome));
-                             d.FocusTree();
-                             QTest::keyClick(d.Tree(), Qt::Key_Insert, Qt::ControlModifier);
-                             EXPECT_EQ(CDesigner::Children(d.Node(kMenuA)),
-                                       QStringList({"Home", "item", "Products"}));
-                             EXPECT_EQ(d.Current(), d.Node({0, 1}));
-                             QLineEdit* editor = d.LabelEditor();
-                             ASSERT_NE(editor, nullptr);
-                             editor->setText("About");
-                             QTest::keyClick(editor, Qt::Key_Return);
-                         },
-                         [](CDesigner& d) {
-                             EXPECT_EQ(CDesigner::Text(d.Node({0, 1})), "About");
-                             // The General page shows the label given in the tree.
-                             EXPECT_EQ(Child<QPlainTextEdit>(d.Dialog(), 1037)->toPlainText(),
-                                       "About");
-                             // F2 edits a label in place too.
-                             d.Select(d.Node({0, 2}));
-                             d.FocusTree();
-                             QTest::keyClick(d.Tree(), Qt::Key_F2);
-                             QLineEdit* editor = d.LabelEditor();
-                             ASSERT_NE(editor, nullptr);
-                             EXPECT_EQ(editor->text(), "Products");
-                             editor->setText("Shop");
-                             QTest::keyClick(editor, Qt::Key_Return);
-                         },
-                         [](CDesigner& d) {
-                             EXPECT_EQ(CDesigner::Text(d.Node({0, 2})), "Shop");
-                             EXPECT_EQ(d.Stack()->count(), 3);
-                             d.Ok();
-                         }});
+    RunDesigner(widget,
+                {[](CDesigner& d) {
+                     d.Select(d.Node(kHome));
+                     d.FocusTree();
+                     QTest::keyClick(d.Tree(), Qt::Key_Insert, Qt::ControlModifier);
+                     EXPECT_EQ(CDesigner::Children(d.Node(kMenuA)),
+                               QStringList({"Home", "item", "Products"}));
+                     EXPECT_EQ(d.Current(), d.Node({0, 1}));
+                     QLineEdit* editor = d.LabelEditor();
+                     ASSERT_NE(editor, nullptr);
+                     editor->setText("About");
+                     QTest::keyClick(editor, Qt::Key_Return);
+                 },
+                 [](CDesigner& d) {
+                     EXPECT_EQ(CDesigner::Text(d.Node({0, 1})), "About");
+                     // The General page shows the label given in the tree.
+                     EXPECT_EQ(Child<QPlainTextEdit>(d.Dialog(), IDC_ITEM_LABEL)->toPlainText(),
+                               "About");
+                     // F2 edits a label in place too.
+                     d.Select(d.Node({0, 2}));
+                     d.FocusTree();
+                     QTest::keyClick(d.Tree(), Qt::Key_F2);
+                     QLineEdit* editor = d.LabelEditor();
+                     ASSERT_NE(editor, nullptr);
+                     EXPECT_EQ(editor->text(), "Products");
+                     editor->setText("Shop");
+                     QTest::keyClick(editor, Qt::Key_Return);
+                 },
+                 [](CDesigner& d) {
+                     EXPECT_EQ(CDesigner::Text(d.Node({0, 2})), "Shop");
+                     EXPECT_EQ(d.Stack()->count(), 3);
+                     d.Ok();
+                 }});
     const auto params = Parameters(widget);
     EXPECT_EQ(params.at("I0-2"), "About,,,,,,,,,1,,,,,");
     EXPECT_EQ(params.at("I0-3").substr(0, 5), "Shop,");

@@ -1,6 +1,8 @@
 // The Copy Resources and Browse Files dialogs and the resolver that shows them, built from the
 // component's own code (the editor tests reach them only through a save).
 
+#include "component/componentids.h"
+#include "component/designer/componentui.h"
 #include "component/model/resources.h"
 #include "component/server/module.h"
 #include "component/server/ui/copyresources.h"
@@ -46,6 +48,8 @@ protected:
         return names;
     }
 
+    // The component's user interface, as PlaquetZephra.so installs it when it is loaded.
+    CComponentUi m_ui;
     fs::path m_root;
     CScriptedAnswerer m_answerer;
 };
@@ -70,7 +74,7 @@ TEST_F(ConflictDialogs, BrowseFilesListsTheMatchingFiles) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CDlgBrowseFiles dialog(QString::fromStdString(Path("dest")), c.patterns, nullptr);
-        EXPECT_EQ(dialog.objectName(), QString::number(copyres::IDD_BROWSE_FILES));
+        EXPECT_EQ(dialog.objectName(), QString::number(IDD_BROWSE_FILES));
         EXPECT_EQ(dialog.windowTitle(), "Browse Files");
         ASSERT_TRUE(dialog.Initialize());
         QStringList listed = Listed(dialog);
@@ -114,7 +118,7 @@ TEST_F(ConflictDialogs, CopyResourcesTakesTheNamesFromTheList) {
     conflicts.AddConflict(third);
 
     CDlgCopyResources dialog(conflicts);
-    EXPECT_EQ(dialog.objectName(), QString::number(copyres::IDD_COPY_RESOURCES));
+    EXPECT_EQ(dialog.objectName(), QString::number(IDD_COPY_RESOURCES));
     EXPECT_EQ(dialog.windowTitle(), "Copy Resources");
     EXPECT_EQ(dialog.parentWidget(), nullptr);
     EXPECT_FALSE(dialog.windowFlags() & Qt::WindowCloseButtonHint);
@@ -145,7 +149,7 @@ TEST_F(ConflictDialogs, CopyResourcesTakesTheNamesFromTheList) {
 }
 
 TEST_F(ConflictDialogs, TheResolverShowsTheDialogOnlyOnTheGuiThread) {
-    // Installed while the component's code is loaded.
+    // Installed by the component's start-up.
     EXPECT_NE(dynamic_cast<CDialogConflictResolver*>(&ZephraApp().ConflictResolver()), nullptr);
 
     WriteFile(Path("dest/logo.gif"), "taken");

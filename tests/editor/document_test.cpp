@@ -1,8 +1,7 @@
 // The document and the view: New with its dialog and templates, Open, Save, Copy Support Files,
 // Rename and the two forms of the HTML.
 
-#include "component/designer/designerids.h"
-#include "component/server/ui/copyresources.h"
+#include "component/componentids.h"
 #include "editor/resource.h"
 #include "tests/editor/editorfixture.h"
 
@@ -358,29 +357,29 @@ TEST_F(Document, CopySupportFilesThroughTheConflictDialog) {
 
     // Rename without a row, Browse, then rename the copy and confirm.
     CDialogDriver driver;
-    driver.Expect(copyres::IDD_COPY_RESOURCES, [&](QDialog& d) {
+    driver.Expect(IDD_COPY_RESOURCES, [&](QDialog& d) {
         EXPECT_EQ(d.windowTitle(), "Copy Resources");
-        EXPECT_EQ(Control<QLabel>(d, copyres::IDC_DESTINATION)->text().toStdString(),
+        EXPECT_EQ(Control<QLabel>(d, IDC_COPY_DESTINATION)->text().toStdString(),
                   "Destination Directory: " + dest + "/");
-        auto* list = Control<QTreeWidget>(d, copyres::IDC_CONFLICT_LIST);
+        auto* list = Control<QTreeWidget>(d, IDC_COPY_CONFLICT_LIST);
         ASSERT_EQ(list->topLevelItemCount(), 1);
         EXPECT_EQ(list->headerItem()->text(0), "Destination File Name");
         EXPECT_EQ(list->headerItem()->text(1), "Resource File");
         EXPECT_EQ(list->topLevelItem(0)->text(0), "bullet.gif");
         EXPECT_EQ(list->topLevelItem(0)->text(1).toStdString(), Path("sample/bullet.gif"));
         list->setCurrentItem(nullptr);
-        Click(d, copyres::IDC_RENAME);
+        Click(d, IDC_COPY_RENAME);
         EXPECT_EQ(m_answerer.Messages().value(0), "Please select a file to rename first!");
-        Click(d, copyres::IDC_BROWSE); // the Browse Files dialog, handled below
+        Click(d, IDC_COPY_BROWSE); // the Browse Files dialog, handled below
         // An empty name keeps the one before; another name is taken.
         list->topLevelItem(0)->setText(0, "");
         EXPECT_EQ(list->topLevelItem(0)->text(0), "bullet.gif");
         list->topLevelItem(0)->setText(0, "bullet2.gif");
         Click(d, ids::IDOK);
     });
-    driver.Expect(copyres::IDD_BROWSE_FILES, [](QDialog& d) {
+    driver.Expect(IDD_BROWSE_FILES, [](QDialog& d) {
         EXPECT_EQ(d.windowTitle(), "Browse Files");
-        auto* files = Control<QListWidget>(d, copyres::IDC_FILE_LIST);
+        auto* files = Control<QListWidget>(d, IDC_BROWSE_FILE_LIST);
         QStringList names;
         for (int i = 0; i < files->count(); ++i)
             names << files->item(i)->text();
@@ -410,7 +409,7 @@ TEST_F(Document, CopySupportFilesDeclinedAndCancelled) {
     WriteFile(dest + "/copyres.wgt", "mine");
 
     CDialogDriver driver;
-    driver.Expect(copyres::IDD_COPY_RESOURCES, [](QDialog& d) { d.reject(); }); // Escape
+    driver.Expect(IDD_COPY_RESOURCES, [](QDialog& d) { d.reject(); }); // Escape
     m_answerer.Queue(kPromptFolder, QString::fromStdString(dest));
     Command(ids::ID_COPY_SUPPORT_FILES);
     EXPECT_EQ(ReadFile(dest + "/bullet.gif"), "theirs");
@@ -442,7 +441,7 @@ TEST_F(Document, SaveIntoAFolderWithATakenName) {
     WriteFile(dest + "/bullet.gif", "theirs");
     Doc().SetModifiedFlag(true);
     CDialogDriver driver;
-    driver.Expect(copyres::IDD_COPY_RESOURCES, [](QDialog& d) { d.reject(); });
+    driver.Expect(IDD_COPY_RESOURCES, [](QDialog& d) { d.reject(); });
     const std::string target = dest + "/w.wgt";
     m_answerer.Queue(kPromptSaveFile, QString::fromStdString(target));
     Command(ids::ID_FILE_SAVE_AS);
@@ -471,8 +470,8 @@ TEST_F(Document, ConflictDialogAfterTheComponentWasUnloaded) {
         EXPECT_TRUE(loaded());
         WriteFile(dest + "/bullet.gif", "theirs");
         CDialogDriver driver;
-        driver.Expect(copyres::IDD_COPY_RESOURCES, [](QDialog& d) {
-            Control<QTreeWidget>(d, copyres::IDC_CONFLICT_LIST)
+        driver.Expect(IDD_COPY_RESOURCES, [](QDialog& d) {
+            Control<QTreeWidget>(d, IDC_COPY_CONFLICT_LIST)
                 ->topLevelItem(0)
                 ->setText(0, "mine.gif");
             Click(d, ids::IDOK);
@@ -618,7 +617,7 @@ TEST_F(Document, SaveAsTemplateFailureSaysSoThenGivesTheCause) {
         SetEdit(d, 1004, "Broken");
         Click(d, ids::IDOK);
     });
-    driver.Expect(copyres::IDD_COPY_RESOURCES, [](QDialog& d) { d.reject(); });
+    driver.Expect(IDD_COPY_RESOURCES, [](QDialog& d) { d.reject(); });
     Command(ids::ID_SAVE_AS_TEMPLATE);
     const QStringList messages = m_answerer.Messages();
     ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();

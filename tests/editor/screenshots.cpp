@@ -1,8 +1,8 @@
 // Renders the editor's windows into $ZEPHRA_SCREENSHOT_DIR: frame.png (the main window with the
 // sample widget) and dialog-<number>.png for each dialog, in a representative state.
 
+#include "component/componentids.h"
 #include "editor/publishcommands.h"
-#include "component/server/ui/copyresources.h"
 #include "editor/resource.h"
 #include "editor/translations.h"
 #include "tests/editor/editorfixture.h"
@@ -77,17 +77,17 @@ TEST_F(Screenshots, EditorWindowsAndDialogs) {
     WriteFile(dest + "/bulletover.gif", "theirs");
     WriteFile(dest + "/banner.jpg", "theirs");
     WriteFile(dest + "/click.au", "theirs");
-    driver.Expect(copyres::IDD_COPY_RESOURCES, [](QDialog& d) {
-        if (auto* list = Control<QTreeWidget>(d, copyres::IDC_CONFLICT_LIST))
+    driver.Expect(IDD_COPY_RESOURCES, [](QDialog& d) {
+        if (auto* list = Control<QTreeWidget>(d, IDC_COPY_CONFLICT_LIST))
             list->setCurrentItem(list->topLevelItem(0));
         Save(d, "dialog-4003.png");
-        Click(d, copyres::IDC_BROWSE);
+        Click(d, IDC_COPY_BROWSE);
     });
-    driver.Expect(copyres::IDD_BROWSE_FILES, [](QDialog& d) {
+    driver.Expect(IDD_BROWSE_FILES, [](QDialog& d) {
         Save(d, "dialog-611.png");
         d.reject();
     });
-    driver.Expect(copyres::IDD_COPY_RESOURCES, [](QDialog& d) { d.reject(); });
+    driver.Expect(IDD_COPY_RESOURCES, [](QDialog& d) { d.reject(); });
     m_answerer.Queue(kPromptFolder, QString::fromStdString(dest));
     Command(ids::ID_COPY_SUPPORT_FILES);
 

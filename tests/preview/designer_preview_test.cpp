@@ -75,7 +75,7 @@ TEST_F(DesignerPreviewTest, FollowsLabelsColoursAndVisibility) {
 
             // A label typed on the General page shows once the page stores it.
             d.Select(d.Node(kHome));
-            auto* label = d.Dialog()->findChild<QPlainTextEdit*>(QStringLiteral("1037"));
+            auto* label = d.Dialog()->findChild<QPlainTextEdit*>(QString::number(IDC_ITEM_LABEL));
             ASSERT_NE(label, nullptr);
             label->setPlainText(QStringLiteral("Start"));
             d.Select(d.Node(kContact));
@@ -86,7 +86,7 @@ TEST_F(DesignerPreviewTest, FollowsLabelsColoursAndVisibility) {
             d.Select(d.Root());
             QAbstractButton* colour = nullptr;
             for (auto* button :
-                 d.Dialog()->findChildren<QAbstractButton*>(QStringLiteral("1002"))) {
+                 d.Dialog()->findChildren<QAbstractButton*>(QString::number(IDC_APPLET_COLOR))) {
                 if (button->isVisible())
                     colour = button;
             }

@@ -1,3 +1,4 @@
+#include "component/componentids.h"
 #include "component/designer/designersheet.h"
 #include "component/server/ui/help.h"
 #include "component/server/zephra.h"
@@ -98,7 +99,7 @@ TEST(ComponentHelp, F1OnTheAppletParametersPageOpensItsPage) {
         sheet->SetActive();
         QWidget* page = sheet->ActivePage();
         ASSERT_NE(page, nullptr);
-        QWidget* edit = page->findChild<QWidget*>("1000"); // Name
+        QWidget* edit = page->findChild<QWidget*>(QString::number(IDC_APPLET_NAME));
         ASSERT_NE(edit, nullptr);
         edit->setFocus();
         QKeyEvent press(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);

@@ -1,6 +1,7 @@
 // The Applet Parameters page over the live applet record: the exchange of every box, the checks
 // of the number boxes, the "..." buttons, Auto-Calculate Size and the markup that follows.
 
+#include "component/componentids.h"
 #include "component/designer/controls/colorbutton.h"
 #include "sheetfixture.h"
 #include "tests/support/treebuild.h"
@@ -31,16 +32,16 @@ public:
             Append(*menu, "item");
         return menu;
     }
-    void AutoCalculate() { Control<QAbstractButton>(m_pPage, 4012)->click(); }
+    void AutoCalculate() { Control<QAbstractButton>(m_pPage, IDC_APPLET_AUTO_SIZE)->click(); }
 
 protected:
     QWidget* m_pPage = nullptr;
 };
 
 TEST_F(AppletPageTest, SetActiveFillsAndKillActiveStoresEveryField) {
-    EXPECT_EQ(Box(1000)->text(), QStringLiteral("Zephra Applet Properties"));
-    EXPECT_EQ(Box(1003)->text(), QStringLiteral("400"));
-    EXPECT_EQ(Box(4013)->text(), QStringLiteral("Loading Image..."));
+    EXPECT_EQ(Box(IDC_APPLET_NAME)->text(), QStringLiteral("Zephra Applet Properties"));
+    EXPECT_EQ(Box(IDC_APPLET_WIDTH)->text(), QStringLiteral("400"));
+    EXPECT_EQ(Box(IDC_APPLET_MESSAGE)->text(), QStringLiteral("Loading Image..."));
 
     const struct {
         int id;
@@ -48,22 +49,25 @@ TEST_F(AppletPageTest, SetActiveFillsAndKillActiveStoresEveryField) {
         std::function<std::string(const CAppletParameters&)> field;
         const char* expected;
     } rows[] = {
-        {1000, "Shop", [](auto& a) { return a.m_strName; }, "Shop"},
-        {1003, "321", [](auto& a) { return std::to_string(a.m_nWidth); }, "321"},
-        {1004, "123", [](auto& a) { return std::to_string(a.m_nHeight); }, "123"},
-        {1008, "17", [](auto& a) { return std::to_string(a.m_nImageX); }, "17"},
-        {1009, "19", [](auto& a) { return std::to_string(a.m_nImageY); }, "19"},
-        {1005, "/srv/art/back.gif", [](auto& a) { return a.m_strImage; }, "/srv/art/back.gif"},
-        {1013, "/srv/art/hum.au", [](auto& a) { return a.m_strAudio; }, "/srv/art/hum.au"},
-        {4013, "Wait, please", [](auto& a) { return a.m_strLoadingMessage; }, "Wait, please"},
+        {IDC_APPLET_NAME, "Shop", [](auto& a) { return a.m_strName; }, "Shop"},
+        {IDC_APPLET_WIDTH, "321", [](auto& a) { return std::to_string(a.m_nWidth); }, "321"},
+        {IDC_APPLET_HEIGHT, "123", [](auto& a) { return std::to_string(a.m_nHeight); }, "123"},
+        {IDC_APPLET_X, "17", [](auto& a) { return std::to_string(a.m_nImageX); }, "17"},
+        {IDC_APPLET_Y, "19", [](auto& a) { return std::to_string(a.m_nImageY); }, "19"},
+        {IDC_APPLET_IMAGE, "/srv/art/back.gif", [](auto& a) { return a.m_strImage; },
+         "/srv/art/back.gif"},
+        {IDC_APPLET_AUDIO, "/srv/art/hum.au", [](auto& a) { return a.m_strAudio; },
+         "/srv/art/hum.au"},
+        {IDC_APPLET_MESSAGE, "Wait, please", [](auto& a) { return a.m_strLoadingMessage; },
+         "Wait, please"},
     };
     for (const auto& row : rows)
         Box(row.id)->setText(QString::fromUtf8(row.typed));
-    Control<QComboBox>(m_pPage, 1001)->setCurrentIndex(2);
-    Control<QCheckBox>(m_pPage, 4014)->setChecked(false);
-    Control<QRadioButton>(m_pPage, 1006)->click(); // Tile
+    Control<QComboBox>(m_pPage, IDC_APPLET_ALIGN)->setCurrentIndex(2);
+    Control<QCheckBox>(m_pPage, IDC_APPLET_PROGRESS_BAR)->setChecked(false);
+    Control<QRadioButton>(m_pPage, IDC_APPLET_TILE)->click(); // Tile
     m_answerer.Queue(kPromptColor, QColor(0x12, 0x34, 0x56));
-    Control<QAbstractButton>(m_pPage, 1002)->click();
+    Control<QAbstractButton>(m_pPage, IDC_APPLET_COLOR)->click();
 
     EXPECT_TRUE(m_pAppletSheet->KillActive());
     for (const auto& row : rows)
@@ -85,12 +89,12 @@ TEST_F(AppletPageTest, TileDisablesThePositionBoxesWhichKeepTheirValues) {
     Applet().m_nImageX = 5;
     Applet().m_nImageMode = 1;
     SelectRoot();
-    EXPECT_FALSE(Box(1008)->isEnabled());
-    EXPECT_FALSE(Box(1009)->isEnabled());
-    Control<QRadioButton>(m_pPage, 1007)->click();
-    EXPECT_TRUE(Box(1008)->isEnabled());
-    Control<QRadioButton>(m_pPage, 1006)->click();
-    EXPECT_FALSE(Box(1008)->isEnabled());
+    EXPECT_FALSE(Box(IDC_APPLET_X)->isEnabled());
+    EXPECT_FALSE(Box(IDC_APPLET_Y)->isEnabled());
+    Control<QRadioButton>(m_pPage, IDC_APPLET_SPECIFY_POSITION)->click();
+    EXPECT_TRUE(Box(IDC_APPLET_X)->isEnabled());
+    Control<QRadioButton>(m_pPage, IDC_APPLET_TILE)->click();
+    EXPECT_FALSE(Box(IDC_APPLET_X)->isEnabled());
     m_pAppletSheet->KillActive();
     EXPECT_EQ(Applet().m_nImageX, 5);
     EXPECT_EQ(Applet().m_nImageMode, 1);
@@ -105,18 +109,18 @@ TEST_F(AppletPageTest, FailingChecksStoreWhatWasReadBefore) {
         const char* message;
         int32_t height, width, imageX; // expected after kill-active
         const char* name;
-        const char* message4013;
+        const char* loadingMessage;
     } cases[] = {
-        {1004, "abc", "Please enter an integer.", 200, 400, 0, "Zephra Applet Properties",
-         "Loading Image..."},
-        {1004, "", "Please enter an integer.", 200, 400, 0, "Zephra Applet Properties",
-         "Loading Image..."},
-        {1004, "5001", "Please enter an integer between 0 and 5000.", 5001, 400, 0,
+        {IDC_APPLET_HEIGHT, "abc", "Please enter an integer.", 200, 400, 0,
          "Zephra Applet Properties", "Loading Image..."},
-        {1003, "9999", "Please enter an integer between 0 and 5000.", 50, 9999, 0, "Named",
+        {IDC_APPLET_HEIGHT, "", "Please enter an integer.", 200, 400, 0, "Zephra Applet Properties",
          "Loading Image..."},
-        {1008, "x1", "Please enter an integer.", 50, 60, 0, "Named", "Loading Image..."},
-        {1009, "", "Please enter an integer.", 50, 60, 8, "Named", "Loading Image..."},
+        {IDC_APPLET_HEIGHT, "5001", "Please enter an integer between 0 and 5000.", 5001, 400, 0,
+         "Zephra Applet Properties", "Loading Image..."},
+        {IDC_APPLET_WIDTH, "9999", "Please enter an integer between 0 and 5000.", 50, 9999, 0,
+         "Named", "Loading Image..."},
+        {IDC_APPLET_X, "x1", "Please enter an integer.", 50, 60, 0, "Named", "Loading Image..."},
+        {IDC_APPLET_Y, "", "Please enter an integer.", 50, 60, 8, "Named", "Loading Image..."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
@@ -124,11 +128,11 @@ TEST_F(AppletPageTest, FailingChecksStoreWhatWasReadBefore) {
         Applet().m_strLoadingMessage = "Loading Image...";
         SelectRoot();
         m_answerer.Clear();
-        Box(1004)->setText(QStringLiteral("50"));
-        Box(1000)->setText(QStringLiteral("Named"));
-        Box(1003)->setText(QStringLiteral("60"));
-        Box(1008)->setText(QStringLiteral("8"));
-        Box(4013)->setText(QStringLiteral("Typed after"));
+        Box(IDC_APPLET_HEIGHT)->setText(QStringLiteral("50"));
+        Box(IDC_APPLET_NAME)->setText(QStringLiteral("Named"));
+        Box(IDC_APPLET_WIDTH)->setText(QStringLiteral("60"));
+        Box(IDC_APPLET_X)->setText(QStringLiteral("8"));
+        Box(IDC_APPLET_MESSAGE)->setText(QStringLiteral("Typed after"));
         Box(c.id)->setText(QString::fromUtf8(c.typed));
 
         EXPECT_FALSE(m_pAppletSheet->KillActive());
@@ -137,15 +141,15 @@ TEST_F(AppletPageTest, FailingChecksStoreWhatWasReadBefore) {
         EXPECT_EQ(Applet().m_nWidth, c.width);
         EXPECT_EQ(Applet().m_nImageX, c.imageX);
         EXPECT_EQ(Applet().m_strName, c.name);
-        EXPECT_EQ(Applet().m_strLoadingMessage, c.message4013);
+        EXPECT_EQ(Applet().m_strLoadingMessage, c.loadingMessage);
         EXPECT_EQ(m_pAppletSheet->ActivePage()->FailedControl(), Box(c.id));
     }
 }
 
 TEST_F(AppletPageTest, NameBoxRenamesTheRootWhenItLosesTheFocus) {
-    Box(1000)->setText(QStringLiteral("Shop menu"));
+    Box(IDC_APPLET_NAME)->setText(QStringLiteral("Shop menu"));
     QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
-    QApplication::sendEvent(Box(1000), &out);
+    QApplication::sendEvent(Box(IDC_APPLET_NAME), &out);
     EXPECT_EQ(Applet().m_strName, "Shop menu");
     EXPECT_EQ(m_tree.m_strText, QStringLiteral("Shop menu"));
     EXPECT_EQ(Applet().m_nWidth, 400);
@@ -196,8 +200,8 @@ TEST_F(AppletPageTest, AutoCalculateSizeExamples) {
         AutoCalculate();
         EXPECT_EQ(Applet().m_nWidth, c.width);
         EXPECT_EQ(Applet().m_nHeight, c.height);
-        EXPECT_EQ(Box(1003)->text(), QString::number(c.width));
-        EXPECT_EQ(Box(1004)->text(), QString::number(c.height));
+        EXPECT_EQ(Box(IDC_APPLET_WIDTH)->text(), QString::number(c.width));
+        EXPECT_EQ(Box(IDC_APPLET_HEIGHT)->text(), QString::number(c.height));
     }
     const std::string body = Zephra().GetHTMLBody(0);
     EXPECT_NE(body.find("width=\"84\" height=\"49\""), std::string::npos) << body;
@@ -205,11 +209,11 @@ TEST_F(AppletPageTest, AutoCalculateSizeExamples) {
 
 TEST_F(AppletPageTest, AutoCalculateSizeKeepsTextTypedIntoOtherBoxes) {
     DefaultMenu(3);
-    Box(1000)->setText(QStringLiteral("Typed name"));
-    Box(4013)->setText(QStringLiteral("Typed message"));
+    Box(IDC_APPLET_NAME)->setText(QStringLiteral("Typed name"));
+    Box(IDC_APPLET_MESSAGE)->setText(QStringLiteral("Typed message"));
     AutoCalculate();
-    EXPECT_EQ(Box(1000)->text(), QStringLiteral("Typed name"));
-    EXPECT_EQ(Box(4013)->text(), QStringLiteral("Typed message"));
+    EXPECT_EQ(Box(IDC_APPLET_NAME)->text(), QStringLiteral("Typed name"));
+    EXPECT_EQ(Box(IDC_APPLET_MESSAGE)->text(), QStringLiteral("Typed message"));
     m_pAppletSheet->KillActive();
     EXPECT_EQ(Applet().m_strLoadingMessage, "Typed message");
     EXPECT_EQ(Applet().m_nWidth, 84);
@@ -217,31 +221,32 @@ TEST_F(AppletPageTest, AutoCalculateSizeKeepsTextTypedIntoOtherBoxes) {
 
 TEST_F(AppletPageTest, AutoCalculateSizeStopsAtABoxThatFailsItsCheck) {
     DefaultMenu(3);
-    Box(1008)->setText(QStringLiteral("not a number"));
+    Box(IDC_APPLET_X)->setText(QStringLiteral("not a number"));
     AutoCalculate();
     EXPECT_EQ(m_answerer.Messages(), QStringList{QStringLiteral("Please enter an integer.")});
-    EXPECT_EQ(Box(1008)->text(), QStringLiteral("not a number"));
+    EXPECT_EQ(Box(IDC_APPLET_X)->text(), QStringLiteral("not a number"));
     EXPECT_EQ(Applet().m_nWidth, 400);
 }
 
 TEST_F(AppletPageTest, BrowseButtonsTakeTheWebPathAtOnceAndThePathAtKillActive) {
     m_answerer.Queue(kPromptWebPathFile, FileAnswer(QStringLiteral("/srv/art/back.gif"),
                                                     QStringLiteral("images\\art")));
-    Control<QAbstractButton>(m_pPage, 1010)->click();
+    Control<QAbstractButton>(m_pPage, IDC_APPLET_BROWSE_IMAGE)->click();
     EXPECT_EQ(Applet().m_strImageWeb, "images/art/");
     EXPECT_EQ(Applet().m_strImage, "");
-    EXPECT_EQ(Box(1005)->text(), QStringLiteral("/srv/art/back.gif"));
+    EXPECT_EQ(Box(IDC_APPLET_IMAGE)->text(), QStringLiteral("/srv/art/back.gif"));
     ASSERT_EQ(m_answerer.Requests(kPromptWebPathFile).size(), 1u);
     EXPECT_EQ(m_answerer.Requests(kPromptWebPathFile)[0].value(QStringLiteral("filter")).toString(),
               QStringLiteral("Image Files(*.GIF,*.JPG.*.JPEG,*.PNG,*.WEBP,*.SVG) | "
                              "*.gif;*.jpg;*.jpeg;*.png;*.webp;*.svg ||"));
 
     m_answerer.Queue(kPromptWebPathFile, FileAnswer(QStringLiteral("/srv/snd/hum.au"), QString()));
-    Control<QAbstractButton>(m_pPage, 1014)->click();
+    Control<QAbstractButton>(m_pPage, IDC_APPLET_BROWSE_AUDIO)->click();
     EXPECT_EQ(Applet().m_strAudioWeb, "");
-    EXPECT_EQ(Box(1013)->text(), QStringLiteral("/srv/snd/hum.au"));
+    EXPECT_EQ(Box(IDC_APPLET_AUDIO)->text(), QStringLiteral("/srv/snd/hum.au"));
 
-    Control<QAbstractButton>(m_pPage, 1010)->click(); // cancelled: nothing changes
+    Control<QAbstractButton>(m_pPage, IDC_APPLET_BROWSE_IMAGE)
+        ->click(); // cancelled: nothing changes
     EXPECT_EQ(Applet().m_strImageWeb, "images/art/");
     EXPECT_EQ(
         m_answerer.Requests(kPromptWebPathFile).back().value(QStringLiteral("webPath")).toString(),
@@ -255,13 +260,13 @@ TEST_F(AppletPageTest, BrowseButtonsTakeTheWebPathAtOnceAndThePathAtKillActive) 
 TEST_F(AppletPageTest, ClassFileBrowseChangesOnlyTheCodebase) {
     const QString classPath =
         QString::fromStdString(Applet().m_strClassFolder) + QStringLiteral("zephracore.class");
-    EXPECT_EQ(Box(4024)->text(), classPath);
-    EXPECT_TRUE(Box(4024)->isReadOnly());
+    EXPECT_EQ(Box(IDC_APPLET_WEB_PATH)->text(), classPath);
+    EXPECT_TRUE(Box(IDC_APPLET_WEB_PATH)->isReadOnly());
     m_answerer.Queue(kPromptWebPathFile,
                      FileAnswer(QStringLiteral("/elsewhere/Other.class"), QStringLiteral("java")));
-    Control<QAbstractButton>(m_pPage, 4025)->click();
+    Control<QAbstractButton>(m_pPage, IDC_APPLET_BROWSE_WEB_PATH)->click();
     EXPECT_EQ(Applet().m_strCodebase, "java/");
-    EXPECT_EQ(Box(4024)->text(), classPath);
+    EXPECT_EQ(Box(IDC_APPLET_WEB_PATH)->text(), classPath);
     EXPECT_EQ(m_answerer.Requests(kPromptWebPathFile)[0].value(QStringLiteral("path")).toString(),
               classPath);
     // The class file is not shipped: the picker must confirm a name that names no file.
@@ -271,17 +276,17 @@ TEST_F(AppletPageTest, ClassFileBrowseChangesOnlyTheCodebase) {
 }
 
 TEST_F(AppletPageTest, UpDownButtonsStayWithinTheirRange) {
-    auto* spin = m_pPage->findChild<QWidget*>(QStringLiteral("1011"));
+    auto* spin = m_pPage->findChild<QWidget*>(QString::number(IDC_APPLET_WIDTH_SPIN));
     ASSERT_NE(spin, nullptr);
-    Box(1003)->setText(QStringLiteral("4999"));
+    Box(IDC_APPLET_WIDTH)->setText(QStringLiteral("4999"));
     QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
-    QApplication::sendEvent(Box(1003), &up);
-    QApplication::sendEvent(Box(1003), &up);
-    EXPECT_EQ(Box(1003)->text(), QStringLiteral("5000"));
-    Box(1004)->setText(QStringLiteral("0"));
+    QApplication::sendEvent(Box(IDC_APPLET_WIDTH), &up);
+    QApplication::sendEvent(Box(IDC_APPLET_WIDTH), &up);
+    EXPECT_EQ(Box(IDC_APPLET_WIDTH)->text(), QStringLiteral("5000"));
+    Box(IDC_APPLET_HEIGHT)->setText(QStringLiteral("0"));
     QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
-    QApplication::sendEvent(Box(1004), &down);
-    EXPECT_EQ(Box(1004)->text(), QStringLiteral("0"));
+    QApplication::sendEvent(Box(IDC_APPLET_HEIGHT), &down);
+    EXPECT_EQ(Box(IDC_APPLET_HEIGHT)->text(), QStringLiteral("0"));
 }
 
 } // namespace

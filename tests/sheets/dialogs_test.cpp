@@ -1,6 +1,7 @@
 // The Image and Audio dialogs of the General page applied to one item, its menu and all items;
 // the web-path file picker's normalisation and filters.
 
+#include "component/componentids.h"
 #include "component/designer/controls/colorbutton.h"
 #include "component/designer/dialogs/webpathfiledialog.h"
 #include "sheetfixture.h"
@@ -47,7 +48,7 @@ TEST(WebPathTest, FiltersBecomeQtNameFilters) {
 TEST(WebPathTest, DialogCarriesTheWebPathPanel) {
     CWebPathFileDialog dialog(nullptr, QStringLiteral("Audio Files(*.au) | *.au"),
                               QStringLiteral("/tmp/x.au"), QStringLiteral("snd/"));
-    QLineEdit* web = dialog.findChild<QLineEdit*>(QStringLiteral("1000"));
+    QLineEdit* web = dialog.findChild<QLineEdit*>(QString::number(IDC_WEB_PATH));
     ASSERT_NE(web, nullptr);
     EXPECT_EQ(web->text(), QStringLiteral("snd/"));
     EXPECT_TRUE(dialog.testOption(QFileDialog::DontUseNativeDialog));
@@ -89,7 +90,7 @@ protected:
         m_pGeneral = ItemTab(QStringLiteral("General"));
     }
     // Opens the dialog with button id, runs script on it and confirms with button close.
-    void RunDialog(int button, std::function<void(QDialog*)> script, int close = 1) {
+    void RunDialog(int button, std::function<void(QDialog*)> script, int close = IDC_BUTTON_OK) {
         WhenModal([script, close](QDialog* dialog) {
             script(dialog);
             Control<QAbstractButton>(dialog, close)->click();
@@ -111,9 +112,9 @@ TEST_F(FilesDialogTest, ImageDialogAppliesByItsChoice) {
         int radio;
         bool item, hidden, third, deep, other;
     } cases[] = {
-        {1036, true, false, false, false, false},
-        {1012, true, true, true, false, false},
-        {1013, true, true, true, true, true},
+        {IDC_FILES_ONLY_THIS_ITEM, true, false, false, false, false},
+        {IDC_FILES_SAME_MENU, true, true, true, false, false},
+        {IDC_FILES_ALL_ITEMS, true, true, true, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.radio);
@@ -121,12 +122,15 @@ TEST_F(FilesDialogTest, ImageDialogAppliesByItsChoice) {
             item->m_strImageOver = item->m_strImageOverWeb = "";
         m_answerer.Queue(kPromptWebPathFile,
                          FileAnswer(QStringLiteral("/art/over.gif"), QStringLiteral("img")));
-        RunDialog(1028, [&](QDialog* dialog) {
+        RunDialog(IDC_ITEM_IMAGE, [&](QDialog* dialog) {
             EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Image"));
-            EXPECT_TRUE(Control<QAbstractButton>(dialog, 1036)->isChecked());
-            EXPECT_EQ(Control<QLineEdit>(dialog, 1029)->text(), QStringLiteral("/old/n.gif"));
-            Control<QAbstractButton>(dialog, 1034)->click(); // "..." of Mouse Over
-            EXPECT_EQ(Control<QLineEdit>(dialog, 1030)->text(), QStringLiteral("/art/over.gif"));
+            EXPECT_TRUE(Control<QAbstractButton>(dialog, IDC_FILES_ONLY_THIS_ITEM)->isChecked());
+            EXPECT_EQ(Control<QLineEdit>(dialog, IDC_IMAGE_NORMAL)->text(),
+                      QStringLiteral("/old/n.gif"));
+            Control<QAbstractButton>(dialog, IDC_FILES_BROWSE_MOUSE_OVER)
+                ->click(); // "..." of Mouse Over
+            EXPECT_EQ(Control<QLineEdit>(dialog, IDC_IMAGE_MOUSE_OVER)->text(),
+                      QStringLiteral("/art/over.gif"));
             Control<QAbstractButton>(dialog, c.radio)->click();
         });
         const std::pair<CZephraItem*, bool> expect[] = {{m_pItem, c.item},
@@ -149,9 +153,9 @@ TEST_F(FilesDialogTest, AudioDialogAppliesByItsChoiceAllItemsReachingSubMenus) {
         int radio;
         bool item, hidden, deep, other;
     } cases[] = {
-        {1036, true, false, false, false},
-        {1012, true, true, false, false},
-        {1013, true, true, true, true},
+        {IDC_FILES_ONLY_THIS_ITEM, true, false, false, false},
+        {IDC_FILES_SAME_MENU, true, true, false, false},
+        {IDC_FILES_ALL_ITEMS, true, true, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.radio);
@@ -159,9 +163,9 @@ TEST_F(FilesDialogTest, AudioDialogAppliesByItsChoiceAllItemsReachingSubMenus) {
             item->m_strAudioClick = item->m_strAudioClickWeb = "";
         m_answerer.Queue(kPromptWebPathFile,
                          FileAnswer(QStringLiteral("/snd/click.au"), QStringLiteral("sounds\\ui")));
-        RunDialog(1029, [&](QDialog* dialog) {
+        RunDialog(IDC_ITEM_AUDIO, [&](QDialog* dialog) {
             EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Audio"));
-            Control<QAbstractButton>(dialog, 1035)->click(); // "..." of Click
+            Control<QAbstractButton>(dialog, IDC_FILES_BROWSE_CLICK)->click(); // "..." of Click
             Control<QAbstractButton>(dialog, c.radio)->click();
         });
         EXPECT_EQ(m_answerer.Requests(kPromptWebPathFile)
@@ -179,7 +183,8 @@ TEST_F(FilesDialogTest, AudioDialogAppliesByItsChoiceAllItemsReachingSubMenus) {
 }
 
 TEST_F(FilesDialogTest, TypedPathChangesOnlyTheLocalPath) {
-    RunDialog(1028, [](QDialog* dialog) { Control<QLineEdit>(dialog, 1029)->clear(); });
+    RunDialog(IDC_ITEM_IMAGE,
+              [](QDialog* dialog) { Control<QLineEdit>(dialog, IDC_IMAGE_NORMAL)->clear(); });
     EXPECT_EQ(m_pItem->m_strImageNormal, "");
     EXPECT_EQ(m_pItem->m_strImageNormalWeb, "old/");
 }
@@ -188,10 +193,10 @@ TEST_F(FilesDialogTest, CancelLeavesTheModelAlsoAfterBrowsing) {
     m_answerer.Queue(kPromptWebPathFile,
                      FileAnswer(QStringLiteral("/art/new.gif"), QStringLiteral("x")));
     RunDialog(
-        1028,
+        IDC_ITEM_IMAGE,
         [](QDialog* dialog) {
-            Control<QAbstractButton>(dialog, 1033)->click();
-            Control<QAbstractButton>(dialog, 1013)->click();
+            Control<QAbstractButton>(dialog, IDC_IMAGE_BROWSE_NORMAL)->click();
+            Control<QAbstractButton>(dialog, IDC_FILES_ALL_ITEMS)->click();
         },
         2);
     EXPECT_EQ(m_pItem->m_strImageNormal, "/old/n.gif");
@@ -203,8 +208,8 @@ TEST_F(FilesDialogTest, WithoutCurrentItemTheButtonsOpenNothing) {
     Zephra().SetCurrentItem(nullptr);
     Zephra().SetCurrentMenu(nullptr);
     // A dialog opened here would wait for an answer until the test's timeout.
-    Control<QAbstractButton>(m_pGeneral, 1028)->click();
-    Control<QAbstractButton>(m_pGeneral, 1029)->click();
+    Control<QAbstractButton>(m_pGeneral, IDC_ITEM_IMAGE)->click();
+    Control<QAbstractButton>(m_pGeneral, IDC_ITEM_AUDIO)->click();
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(m_pItem->m_strImageNormal, "/old/n.gif");
 }
@@ -215,7 +220,9 @@ TEST_F(FilesDialogTest, ChosenImagesReachTheWebMarkup) {
     const QString gif = folder.filePath(QStringLiteral("home.gif"));
     QFile(gif).open(QIODevice::WriteOnly);
     m_answerer.Queue(kPromptWebPathFile, FileAnswer(gif, QStringLiteral("pics")));
-    RunDialog(1028, [](QDialog* dialog) { Control<QAbstractButton>(dialog, 1033)->click(); });
+    RunDialog(IDC_ITEM_IMAGE, [](QDialog* dialog) {
+        Control<QAbstractButton>(dialog, IDC_IMAGE_BROWSE_NORMAL)->click();
+    });
     const std::string web = Zephra().GetHTMLBody(1);
     EXPECT_NE(web.find("Home,,pics/home.gif,"), std::string::npos) << web;
 }

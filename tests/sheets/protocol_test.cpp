@@ -1,6 +1,7 @@
 // The page protocol as the sheets run it: tab changes held back by a failing check, the active
 // tab kept between selections, pages without a current item, and the pane the sheets fit in.
 
+#include "component/componentids.h"
 #include "sheetfixture.h"
 #include "tests/support/treebuild.h"
 
@@ -30,23 +31,25 @@ protected:
 TEST_F(ProtocolTest, FailingCheckHoldsTheTabAndStoresWhatWasReadBeforeIt) {
     SelectItem(m_pFirst);
     QWidget* style = ItemTab(QStringLiteral("Style"));
-    Control<QLineEdit>(style, 1027)->setText(QStringLiteral("99")); // width, read before X
-    Control<QLineEdit>(style, 1008)->setText(QStringLiteral("abc"));
-    Control<QLineEdit>(style, 1009)->setText(QStringLiteral("7"));
-    Control<QLineEdit>(style, 1029)->setText(QStringLiteral("9"));
+    Control<QLineEdit>(style, IDC_STYLE_ITEM_WIDTH)
+        ->setText(QStringLiteral("99")); // width, read before X
+    Control<QLineEdit>(style, IDC_STYLE_X)->setText(QStringLiteral("abc"));
+    Control<QLineEdit>(style, IDC_STYLE_Y)->setText(QStringLiteral("7"));
+    Control<QLineEdit>(style, IDC_STYLE_GAPS)->setText(QStringLiteral("9"));
 
     QApplication::setActiveWindow(m_pWindow.get());
     ItemTab(QStringLiteral("Normal"));
     EXPECT_EQ(m_pItemSheet->currentWidget(), style);
-    EXPECT_TRUE(Control<QLineEdit>(style, 1008)->hasFocus());
+    EXPECT_TRUE(Control<QLineEdit>(style, IDC_STYLE_X)->hasFocus());
     EXPECT_EQ(m_answerer.Messages(), QStringList{QStringLiteral("Please enter an integer.")});
     EXPECT_EQ(m_pMenu->m_nItemWidth, 99);
     EXPECT_EQ(m_pMenu->m_nX, 40);
     EXPECT_EQ(m_pMenu->m_nY, 15);
     EXPECT_EQ(m_pMenu->m_nItemGap, 5);
-    EXPECT_EQ(static_cast<CDesignerPage*>(style)->FailedControl(), Control<QLineEdit>(style, 1008));
+    EXPECT_EQ(static_cast<CDesignerPage*>(style)->FailedControl(),
+              Control<QLineEdit>(style, IDC_STYLE_X));
 
-    Control<QLineEdit>(style, 1008)->setText(QStringLiteral("-12"));
+    Control<QLineEdit>(style, IDC_STYLE_X)->setText(QStringLiteral("-12"));
     QWidget* normal = ItemTab(QStringLiteral("Normal"));
     EXPECT_EQ(m_pItemSheet->currentWidget(), normal);
     EXPECT_EQ(m_pMenu->m_nX, -12);
@@ -58,8 +61,9 @@ TEST_F(ProtocolTest, FailingCheckHoldsTheTabAndStoresWhatWasReadBeforeIt) {
 TEST_F(ProtocolTest, DesignerKillActiveReportsTheCheckButStoresAllTheSame) {
     SelectItem(m_pFirst);
     QWidget* style = ItemTab(QStringLiteral("Style"));
-    Control<QLineEdit>(style, 1028)->setText(QString());           // item height: no integer
-    Control<QLineEdit>(style, 1030)->setText(QStringLiteral("3")); // border, read before it
+    Control<QLineEdit>(style, IDC_STYLE_ITEM_HEIGHT)->setText(QString()); // item height: no integer
+    Control<QLineEdit>(style, IDC_STYLE_BORDER)
+        ->setText(QStringLiteral("3")); // border, read before it
     EXPECT_FALSE(m_pItemSheet->KillActive());
     EXPECT_EQ(m_pMenu->m_nBorderWidth, 3);
     EXPECT_EQ(m_pMenu->m_nItemHeight, 20);
@@ -68,16 +72,16 @@ TEST_F(ProtocolTest, DesignerKillActiveReportsTheCheckButStoresAllTheSame) {
 TEST_F(ProtocolTest, ActiveTabStaysAndShowsTheNewSelectionsMenu) {
     SelectItem(m_pFirst);
     QWidget* style = ItemTab(QStringLiteral("Style"));
-    Control<QLineEdit>(style, 1027)->setText(QStringLiteral("111"));
+    Control<QLineEdit>(style, IDC_STYLE_ITEM_WIDTH)->setText(QStringLiteral("111"));
     m_pItemSheet->KillActive();
 
     SelectItem(m_pSecond); // a sibling: the width belongs to the menu
     EXPECT_EQ(m_pItemSheet->currentWidget(), style);
-    EXPECT_EQ(Control<QLineEdit>(style, 1027)->text(), QStringLiteral("111"));
+    EXPECT_EQ(Control<QLineEdit>(style, IDC_STYLE_ITEM_WIDTH)->text(), QStringLiteral("111"));
 
     m_pItemSheet->KillActive();
     SelectItem(m_pSub); // inside a sub menu: the sub menu's own settings
-    EXPECT_EQ(Control<QLineEdit>(style, 1027)->text(), QStringLiteral("140"));
+    EXPECT_EQ(Control<QLineEdit>(style, IDC_STYLE_ITEM_WIDTH)->text(), QStringLiteral("140"));
     EXPECT_EQ(Zephra().CurrentMenu(), m_pFirst->m_pSubMenu.get());
 }
 
@@ -89,13 +93,14 @@ TEST_F(ProtocolTest, WithoutCurrentItemPagesNeitherFillNorStore) {
     Zephra().SetCurrentMenu(nullptr);
     m_tree.m_nRenames = 0;
     m_pItemSheet->SetActive();
-    EXPECT_EQ(Control<QLineEdit>(style, 1027)->text(), QStringLiteral("80")); // kept
-    Control<QLineEdit>(style, 1027)->setText(QStringLiteral("55"));
+    EXPECT_EQ(Control<QLineEdit>(style, IDC_STYLE_ITEM_WIDTH)->text(),
+              QStringLiteral("80")); // kept
+    Control<QLineEdit>(style, IDC_STYLE_ITEM_WIDTH)->setText(QStringLiteral("55"));
     EXPECT_TRUE(m_pItemSheet->KillActive());
     EXPECT_EQ(m_pMenu->m_nItemWidth, 80);
 
     QWidget* general = ItemTab(QStringLiteral("General"));
-    EXPECT_TRUE(Control<QPlainTextEdit>(general, 1037)->toPlainText().isEmpty());
+    EXPECT_TRUE(Control<QPlainTextEdit>(general, IDC_ITEM_LABEL)->toPlainText().isEmpty());
     EXPECT_EQ(m_tree.m_nRenames, 0);
 }
 

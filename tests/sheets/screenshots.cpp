@@ -2,6 +2,8 @@
 // $ZEPHRA_SCREENSHOT_DIR as dialog-<id>.png. The sheets are shown at the size of the designer's
 // pane, so a page that does not fit shows clipped there.
 
+#include "component/componentids.h"
+#include "component/designer/componentui.h"
 #include "component/designer/designersheet.h"
 #include "component/designer/dialogs/fontdialog.h"
 #include "component/designer/dialogs/itemfilesdialog.h"
@@ -74,6 +76,8 @@ int main(int argc, char** argv) {
     if (qtTexts.load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTexts);
+    // As PlaquetZephra.so installs it: with it, the component's catalogue follows its objects.
+    const CComponentUi ui;
     g_folder = qEnvironmentVariable("ZEPHRA_SCREENSHOT_DIR", QStringLiteral("screenshots"));
     QDir().mkpath(g_folder);
 
@@ -88,14 +92,15 @@ int main(int argc, char** argv) {
         std::unique_ptr<CDesignerSheet> sheet(CreateAppletPropertySheet(zephra, &tree, nullptr));
         sheet->resize(CDesignerSheet::PaneSize(sheet->font()));
         sheet->SetActive();
-        Save(*sheet, 103);
+        Save(*sheet, IDD_APPLET_PARAMETERS);
     }
     {
         std::unique_ptr<CDesignerSheet> sheet(CreateItemPropertySheet(zephra, &tree, nullptr));
         sheet->resize(CDesignerSheet::PaneSize(sheet->font()));
         SelectCurrentItem(zephra, zephra.Applet().m_menus[0]->GetItem(0));
         sheet->SetActive();
-        const int ids[] = {146, 141, 144, 148, 147};
+        const int ids[] = {IDD_ITEM_GENERAL, IDD_MENU_STYLE, IDD_ITEM_NORMAL, IDD_ITEM_CLICK,
+                           IDD_ITEM_MOUSE_OVER};
         for (int i = 0; i < sheet->count(); ++i) {
             sheet->setCurrentIndex(i);
             Save(*sheet, ids[i]);
@@ -133,7 +138,7 @@ int main(int argc, char** argv) {
         picker.setDirectory(folder.path());
         picker.selectFile(QStringLiteral("home.gif"));
         picker.resize(picker.sizeHint().expandedTo(QSize(640, 420)));
-        Save(picker, 130, 1000, "-webpath"); // the editor's New dialog is 130 too
+        Save(picker, IDD_WEB_PATH_FILE, 1000, "-webpath"); // the editor's New dialog is 130 too
     }
     return g_failures == 0 ? 0 : 1;
 }

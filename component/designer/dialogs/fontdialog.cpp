@@ -1,5 +1,6 @@
 #include "component/designer/dialogs/fontdialog.h"
 
+#include "component/componentids.h"
 #include "component/designer/controls/colorbutton.h"
 #include "component/designer/pages/dataexchange.h"
 #include "component/designer/pages/pagekit.h"
@@ -27,16 +28,16 @@ CDlgFont::CDlgFont(QWidget* parent) : QDialog(parent) {
     setWindowTitle(tr("Font"));
 
     m_pFont = List(
-        this, 1033,
+        this, IDC_FONT_NAME,
         {QStringLiteral("TimesRoman"), QStringLiteral("Helvetica"), QStringLiteral("Courier")});
     m_pColor = new CColorButton(this);
-    Name(m_pColor, 1015);
-    m_pSize = Edit(this, 1072, true);
+    Name(m_pColor, IDC_FONT_COLOR);
+    m_pSize = Edit(this, IDC_FONT_SIZE, true);
     auto* spin = new CUpDownButtons(this);
-    Name(spin, 1073);
+    Name(spin, IDC_FONT_SIZE_SPIN);
     spin->SetBuddy(m_pSize);
     spin->SetRange(0, 5000);
-    m_pEffect = List(this, 1043,
+    m_pEffect = List(this, IDC_FONT_EFFECT,
                      {tr("Normal"), tr("Outline"), tr("Sunken"), tr("Bulge"), tr("With Shadow")});
 
     auto* size = new QHBoxLayout;
@@ -54,9 +55,9 @@ CDlgFont::CDlgFont(QWidget* parent) : QDialog(parent) {
     grid->addWidget(m_pEffect, 3, 1);
 
     auto* style = new QGroupBox(tr("Font Style"), this);
-    m_pStyle[0] = Radio(style, 1049, tr("Plain"));
-    m_pStyle[1] = Radio(style, 1050, tr("Bold"));
-    m_pStyle[2] = Radio(style, 1051, tr("Italic"));
+    m_pStyle[0] = Radio(style, IDC_FONT_PLAIN, tr("Plain"));
+    m_pStyle[1] = Radio(style, IDC_FONT_BOLD, tr("Bold"));
+    m_pStyle[2] = Radio(style, IDC_FONT_ITALIC, tr("Italic"));
     auto* styleRow = new QHBoxLayout(style);
     for (QRadioButton* radio : m_pStyle)
         styleRow->addWidget(radio);
@@ -69,8 +70,8 @@ CDlgFont::CDlgFont(QWidget* parent) : QDialog(parent) {
     m_pSample->setAutoFillBackground(true);
 
     auto* buttons = new QDialogButtonBox(this);
-    Name(buttons->addButton(QDialogButtonBox::Ok), 1);
-    Name(buttons->addButton(QDialogButtonBox::Cancel), 2);
+    Name(buttons->addButton(QDialogButtonBox::Ok), IDC_BUTTON_OK);
+    Name(buttons->addButton(QDialogButtonBox::Cancel), IDC_BUTTON_CANCEL);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 

@@ -8,6 +8,8 @@
 // published menu draws it (the faces as serif, sans-serif and monospace, the size in pixels)
 // and follows every change of the controls.
 
+#include "component/componentids.h"
+
 #include <QDialog>
 #include <cstdint>
 
@@ -21,7 +23,7 @@ class QRadioButton;
 class CDlgFont : public QDialog {
     Q_OBJECT
 public:
-    static constexpr int IDD = 139;
+    static constexpr int IDD = IDD_FONT;
 
     explicit CDlgFont(QWidget* parent = nullptr);
 

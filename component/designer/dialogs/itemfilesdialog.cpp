@@ -1,5 +1,6 @@
 #include "component/designer/dialogs/itemfilesdialog.h"
 
+#include "component/componentids.h"
 #include "component/designer/dialogs/webpathfiledialog.h"
 #include "component/designer/pages/pagekit.h"
 #include "component/server/ui/help.h"
@@ -39,20 +40,20 @@ CDlgItemFiles::CDlgItemFiles(int dialogId, const QString& caption, const QString
     }
 
     auto* apply = new QGroupBox(tr("Apply to"), this);
-    m_pApply[kOnlyThisItem] = Radio(apply, 1036, tr("Only This Item"));
-    m_pApply[kSameMenu] = Radio(apply, 1012, tr("All the Items in the Same Menu"));
-    m_pApply[kAllItems] = Radio(apply, 1013, tr("All the Items"));
+    m_pApply[kOnlyThisItem] = Radio(apply, IDC_FILES_ONLY_THIS_ITEM, tr("Only This Item"));
+    m_pApply[kSameMenu] = Radio(apply, IDC_FILES_SAME_MENU, tr("All the Items in the Same Menu"));
+    m_pApply[kAllItems] = Radio(apply, IDC_FILES_ALL_ITEMS, tr("All the Items"));
     auto* applyLayout = new QVBoxLayout(apply);
     for (QRadioButton* radio : m_pApply)
         applyLayout->addWidget(radio);
 
     auto* buttons = new QDialogButtonBox(Qt::Vertical, this);
     QPushButton* ok = buttons->addButton(QDialogButtonBox::Ok);
-    Name(ok, 1);
+    Name(ok, IDC_BUTTON_OK);
     QPushButton* cancel = buttons->addButton(QDialogButtonBox::Cancel);
-    Name(cancel, 2);
+    Name(cancel, IDC_BUTTON_CANCEL);
     QPushButton* help = buttons->addButton(QDialogButtonBox::Help);
-    Name(help, 9);
+    Name(help, IDC_BUTTON_HELP);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(buttons, &QDialogButtonBox::helpRequested, this,
@@ -114,15 +115,19 @@ void CDlgItemFiles::keyPressEvent(QKeyEvent* event) {
 }
 
 CDlgItemImage::CDlgItemImage(QWidget* parent)
-    : CDlgItemFiles(IDD, tr("Image"),
-                    QCoreApplication::translate("CWebPathFileDialog", kImageFilesFilter),
-                    {{QT_TRANSLATE_NOOP("CDlgItemFiles", "Normal:"), 1029, 1033},
-                     {QT_TRANSLATE_NOOP("CDlgItemFiles", "Mouse Over:"), 1030, 1034},
-                     {QT_TRANSLATE_NOOP("CDlgItemFiles", "Click:"), 1031, 1035}},
-                    parent) {}
+    : CDlgItemFiles(
+          IDD, tr("Image"), QCoreApplication::translate("CWebPathFileDialog", kImageFilesFilter),
+          {{QT_TRANSLATE_NOOP("CDlgItemFiles", "Normal:"), IDC_IMAGE_NORMAL,
+            IDC_IMAGE_BROWSE_NORMAL},
+           {QT_TRANSLATE_NOOP("CDlgItemFiles", "Mouse Over:"), IDC_IMAGE_MOUSE_OVER,
+            IDC_FILES_BROWSE_MOUSE_OVER},
+           {QT_TRANSLATE_NOOP("CDlgItemFiles", "Click:"), IDC_IMAGE_CLICK, IDC_FILES_BROWSE_CLICK}},
+          parent) {}
 
 CDlgItemAudio::CDlgItemAudio(QWidget* parent)
-    : CDlgItemFiles(IDD, tr("Audio"), tr("Audio Files(*.au) | *.au"),
-                    {{QT_TRANSLATE_NOOP("CDlgItemFiles", "Mouse Over:"), 1037, 1034},
-                     {QT_TRANSLATE_NOOP("CDlgItemFiles", "Click:"), 1038, 1035}},
-                    parent) {}
+    : CDlgItemFiles(
+          IDD, tr("Audio"), tr("Audio Files(*.au) | *.au"),
+          {{QT_TRANSLATE_NOOP("CDlgItemFiles", "Mouse Over:"), IDC_AUDIO_MOUSE_OVER,
+            IDC_FILES_BROWSE_MOUSE_OVER},
+           {QT_TRANSLATE_NOOP("CDlgItemFiles", "Click:"), IDC_AUDIO_CLICK, IDC_FILES_BROWSE_CLICK}},
+          parent) {}

@@ -8,6 +8,8 @@
 // for the caller to ignore. Storing into the model is the caller's business (see
 // ApplyItemImages / ApplyItemAudio in pages/itempage.h).
 
+#include "component/componentids.h"
+
 #include <QDialog>
 #include <cstdint>
 #include <string>
@@ -62,7 +64,7 @@ private:
 class CDlgItemImage : public CDlgItemFiles {
     Q_OBJECT
 public:
-    static constexpr int IDD = 150;
+    static constexpr int IDD = IDD_ITEM_IMAGE;
     // Rows: Normal, Mouse Over, Click.
     explicit CDlgItemImage(QWidget* parent = nullptr);
 };
@@ -70,7 +72,7 @@ public:
 class CDlgItemAudio : public CDlgItemFiles {
     Q_OBJECT
 public:
-    static constexpr int IDD = 151;
+    static constexpr int IDD = IDD_ITEM_AUDIO;
     // Rows: Mouse Over, Click.
     explicit CDlgItemAudio(QWidget* parent = nullptr);
 };

@@ -1,5 +1,6 @@
 #include "component/designer/dialogs/webpathfiledialog.h"
 
+#include "component/componentids.h"
 #include "component/server/ui/prompt.h"
 
 #include <QFileInfo>
@@ -22,7 +23,7 @@ CWebPathFileDialog::CWebPathFileDialog(QWidget* parent, const QString& filter,
         selectFile(info.fileName());
     }
 
-    m_pWebPath->setObjectName(QStringLiteral("1000"));
+    m_pWebPath->setObjectName(QString::number(IDC_WEB_PATH));
     m_pWebPath->setText(initialWebPath);
     auto* label = new QLabel(tr("Web Path:"), this);
     label->setBuddy(m_pWebPath);

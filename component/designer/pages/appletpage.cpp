@@ -26,19 +26,20 @@ namespace {
 
 constexpr int32_t kMinSize = 0;
 constexpr int32_t kMaxSize = 5000;
-const char* const kAudioFilter = QT_TRANSLATE_NOOP("CDlgAppletParam", "Audio Files(*.au) | *.au");
+const char* const kAudioFilter =
+    QT_TRANSLATE_NOOP("CAppletParametersPage", "Audio Files(*.au) | *.au");
 const char* const kClassFilter =
-    QT_TRANSLATE_NOOP("CDlgAppletParam", "Java Class(*.Class) | *.Class");
+    QT_TRANSLATE_NOOP("CAppletParametersPage", "Java Class(*.Class) | *.Class");
 const char* const kClassFileName = "zephracore.class";
 
 } // namespace
 
-CDlgAppletParam::CDlgAppletParam(CZephra& owner, IDesignerTree* tree, QWidget* parent)
+CAppletParametersPage::CAppletParametersPage(CZephra& owner, IDesignerTree* tree, QWidget* parent)
     : CDesignerPage(owner, tree, parent) {
     setObjectName(QString::number(IDD));
 
-    m_pName = Edit(this, 1000);
-    m_pAlign = List(this, 1001, {tr("Center"), tr("Left"), tr("Right")});
+    m_pName = Edit(this, IDC_APPLET_NAME);
+    m_pAlign = List(this, IDC_APPLET_ALIGN, {tr("Center"), tr("Left"), tr("Right")});
     auto* top = new QHBoxLayout;
     top->addWidget(Label(this, tr("Name:"), m_pName));
     top->addWidget(m_pName, 1);
@@ -47,16 +48,16 @@ CDlgAppletParam::CDlgAppletParam(CZephra& owner, IDesignerTree* tree, QWidget* p
     top->addWidget(m_pAlign);
 
     auto* applet = new QGroupBox(tr("Applet"), this);
-    m_pWebPath = Edit(applet, 4024);
+    m_pWebPath = Edit(applet, IDC_APPLET_WEB_PATH);
     m_pWebPath->setReadOnly(true);
-    m_pBrowseCodebase = Button(applet, 4025, QStringLiteral("..."));
-    m_pWidth = Edit(applet, 1003, true);
+    m_pBrowseCodebase = Button(applet, IDC_APPLET_BROWSE_WEB_PATH, QStringLiteral("..."));
+    m_pWidth = Edit(applet, IDC_APPLET_WIDTH, true);
     m_pWidthSpin = new CUpDownButtons(applet);
-    Name(m_pWidthSpin, 1011);
-    m_pHeight = Edit(applet, 1004, true);
+    Name(m_pWidthSpin, IDC_APPLET_WIDTH_SPIN);
+    m_pHeight = Edit(applet, IDC_APPLET_HEIGHT, true);
     m_pHeightSpin = new CUpDownButtons(applet);
-    Name(m_pHeightSpin, 1012);
-    m_pAutoSize = Button(applet, 4012, tr("Auto-Calculate Size"));
+    Name(m_pHeightSpin, IDC_APPLET_HEIGHT_SPIN);
+    m_pAutoSize = Button(applet, IDC_APPLET_AUTO_SIZE, tr("Auto-Calculate Size"));
     for (auto [edit, spin] : {std::pair{m_pWidth, m_pWidthSpin}, {m_pHeight, m_pHeightSpin}}) {
         spin->SetBuddy(edit);
         spin->SetRange(kMinSize, kMaxSize);
@@ -82,9 +83,9 @@ CDlgAppletParam::CDlgAppletParam(CZephra& owner, IDesignerTree* tree, QWidget* p
     appletGrid->setColumnStretch(3, 1);
 
     auto* loading = new QGroupBox(tr("Loading Message"), this);
-    m_pMessage = Edit(loading, 4013);
+    m_pMessage = Edit(loading, IDC_APPLET_MESSAGE);
     m_pProgressBar = new QCheckBox(tr("With Progress Bar"), loading);
-    Name(m_pProgressBar, 4014);
+    Name(m_pProgressBar, IDC_APPLET_PROGRESS_BAR);
     auto* loadingRow = new QHBoxLayout(loading);
     loadingRow->addWidget(Label(loading, tr("Message:"), m_pMessage));
     loadingRow->addWidget(m_pMessage, 1);
@@ -92,16 +93,16 @@ CDlgAppletParam::CDlgAppletParam(CZephra& owner, IDesignerTree* tree, QWidget* p
 
     auto* background = new QGroupBox(tr("Background"), this);
     m_pColor = new CColorButton(background);
-    Name(m_pColor, 1002);
-    m_pAudio = Edit(background, 1013);
-    m_pBrowseAudio = Button(background, 1014, QStringLiteral("..."));
-    m_pImage = Edit(background, 1005);
-    m_pBrowseImage = Button(background, 1010, QStringLiteral("..."));
+    Name(m_pColor, IDC_APPLET_COLOR);
+    m_pAudio = Edit(background, IDC_APPLET_AUDIO);
+    m_pBrowseAudio = Button(background, IDC_APPLET_BROWSE_AUDIO, QStringLiteral("..."));
+    m_pImage = Edit(background, IDC_APPLET_IMAGE);
+    m_pBrowseImage = Button(background, IDC_APPLET_BROWSE_IMAGE, QStringLiteral("..."));
     auto* display = new QGroupBox(tr("Display Image"), background);
-    m_pSpecifyPosition = Radio(display, 1007, tr("Specify Position"));
-    m_pTile = Radio(display, 1006, tr("Tile"));
-    m_pX = Edit(display, 1008, true);
-    m_pY = Edit(display, 1009, true);
+    m_pSpecifyPosition = Radio(display, IDC_APPLET_SPECIFY_POSITION, tr("Specify Position"));
+    m_pTile = Radio(display, IDC_APPLET_TILE, tr("Tile"));
+    m_pX = Edit(display, IDC_APPLET_X, true);
+    m_pY = Edit(display, IDC_APPLET_Y, true);
     auto* displayGrid = new QGridLayout(display);
     displayGrid->addWidget(m_pSpecifyPosition, 0, 0, 1, 2);
     displayGrid->addWidget(m_pTile, 0, 2, 1, 2);
@@ -147,7 +148,7 @@ CDlgAppletParam::CDlgAppletParam(CZephra& owner, IDesignerTree* tree, QWidget* p
     connect(m_pAutoSize, &QPushButton::clicked, this, [this] { OnAutoCalculateSize(); });
 }
 
-bool CDlgAppletParam::UpdateData(bool save) {
+bool CAppletParametersPage::UpdateData(bool save) {
     CDataExchange dx(this, save, this);
     dx.IntRange(m_pHeight, m_nHeight, kMinSize, kMaxSize);
     dx.ListIndex(m_pAlign, m_nAlign);
@@ -164,7 +165,7 @@ bool CDlgAppletParam::UpdateData(bool save) {
     return dx.Ok();
 }
 
-void CDlgAppletParam::OnSetActive() {
+void CAppletParametersPage::OnSetActive() {
     const CAppletParameters& applet = Owner().Applet();
     m_strAudio = applet.m_strAudio;
     m_clrBack = applet.m_clrBack;
@@ -182,7 +183,7 @@ void CDlgAppletParam::OnSetActive() {
     EnablePosition();
 }
 
-bool CDlgAppletParam::OnKillActive() {
+bool CAppletParametersPage::OnKillActive() {
     const bool ok = UpdateData(true);
     CAppletParameters& applet = Owner().Applet();
     applet.m_strAudio = m_strAudio;
@@ -202,7 +203,7 @@ bool CDlgAppletParam::OnKillActive() {
     return ok;
 }
 
-void CDlgAppletParam::StoreName() {
+void CAppletParametersPage::StoreName() {
     // Only the name box is read here: leaving it must not raise messages about other boxes.
     m_strName = m_pName->text().toStdString();
     Owner().Applet().m_strName = m_strName;
@@ -210,23 +211,23 @@ void CDlgAppletParam::StoreName() {
         Tree()->SetSelectedNodeText(QString::fromStdString(m_strName));
 }
 
-bool CDlgAppletParam::eventFilter(QObject* watched, QEvent* event) {
+bool CAppletParametersPage::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_pName && event->type() == QEvent::FocusOut)
         StoreName();
     return CDesignerPage::eventFilter(watched, event);
 }
 
-void CDlgAppletParam::EnablePosition() {
+void CAppletParametersPage::EnablePosition() {
     const bool specify = !m_pTile->isChecked();
     m_pX->setEnabled(specify);
     m_pY->setEnabled(specify);
 }
 
-void CDlgAppletParam::OnColor() {
+void CAppletParametersPage::OnColor() {
     AskButtonColor(this, m_pColor);
 }
 
-void CDlgAppletParam::OnBrowseImage() {
+void CAppletParametersPage::OnBrowseImage() {
     // A box that fails its check stops the button: showing the boxes again afterwards would
     // throw away what was typed.
     if (!UpdateData(true))
@@ -244,7 +245,7 @@ void CDlgAppletParam::OnBrowseImage() {
         Tree()->PageStored(tr("Background Image"));
 }
 
-void CDlgAppletParam::OnBrowseAudio() {
+void CAppletParametersPage::OnBrowseAudio() {
     if (!UpdateData(true))
         return;
     CAppletParameters& applet = Owner().Applet();
@@ -260,7 +261,7 @@ void CDlgAppletParam::OnBrowseAudio() {
         Tree()->PageStored(tr("Background Sound"));
 }
 
-void CDlgAppletParam::OnBrowseCodebase() {
+void CAppletParametersPage::OnBrowseCodebase() {
     if (!UpdateData(true))
         return;
     CAppletParameters& applet = Owner().Applet();
@@ -277,7 +278,7 @@ void CDlgAppletParam::OnBrowseCodebase() {
         Tree()->PageStored(tr("Applet Web Path"));
 }
 
-void CDlgAppletParam::OnAutoCalculateSize() {
+void CAppletParametersPage::OnAutoCalculateSize() {
     if (!UpdateData(true))
         return;
     CAppletParameters& applet = Owner().Applet();

@@ -1,5 +1,5 @@
 #pragma once
-// CDlgAppletParam, the one page of the applet sheet ("Applet Parameters", dialog 103): the
+// CAppletParametersPage, the one page of the applet sheet ("Applet Parameters", dialog 103): the
 // applet's name (also the root node's text), alignment, size, the web folder of its class file,
 // the loading message and the background colour, image and sound with the image's placement.
 //
@@ -9,6 +9,7 @@
 // 0 to 5000, X Pos and Y Pos integers. The "..." buttons store the web folders at once, Auto-
 // Calculate Size the width and height.
 
+#include "component/componentids.h"
 #include "component/designer/designersheet.h"
 #include "component/server/ui/help.h"
 
@@ -23,12 +24,12 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-class CDlgAppletParam : public CDesignerPage {
+class CAppletParametersPage : public CDesignerPage {
     Q_OBJECT
 public:
-    static constexpr int IDD = 103;
+    static constexpr int IDD = IDD_APPLET_PARAMETERS;
 
-    CDlgAppletParam(CZephra& owner, IDesignerTree* tree, QWidget* parent = nullptr);
+    CAppletParametersPage(CZephra& owner, IDesignerTree* tree, QWidget* parent = nullptr);
 
     void OnSetActive() override;
     bool OnKillActive() override;

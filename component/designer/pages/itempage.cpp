@@ -27,25 +27,25 @@ QString LabelForTree(const std::string& label) {
 
 } // namespace
 
-CDlgItem::CDlgItem(CZephra& owner, IDesignerTree* tree, QWidget* parent)
+CItemPage::CItemPage(CZephra& owner, IDesignerTree* tree, QWidget* parent)
     : CDesignerPage(owner, tree, parent) {
     setObjectName(QString::number(IDD));
 
     m_pLabel = new QPlainTextEdit(this);
-    Name(m_pLabel, 1037);
+    Name(m_pLabel, IDC_ITEM_LABEL);
     m_pLabel->setTabChangesFocus(true);
     m_pLabel->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_pLabel->setFixedHeight(m_pLabel->fontMetrics().lineSpacing() * 3 + 12);
-    m_pDescription = Edit(this, 1024);
-    m_pLink = Edit(this, 1039);
+    m_pDescription = Edit(this, IDC_ITEM_DESCRIPTION);
+    m_pLink = Edit(this, IDC_ITEM_LINK);
     m_pTarget = new QComboBox(this);
-    Name(m_pTarget, 1022);
+    Name(m_pTarget, IDC_ITEM_TARGET);
     m_pTarget->setEditable(true);
     m_pTarget->setInsertPolicy(QComboBox::NoInsert);
     m_pTarget->addItems({QStringLiteral("_self"), QStringLiteral("_parent"), QStringLiteral("_top"),
                          QStringLiteral("_blank")});
-    auto* image = Button(this, 1028, tr("Image..."));
-    auto* audio = Button(this, 1029, tr("Audio..."));
+    auto* image = Button(this, IDC_ITEM_IMAGE, tr("Image..."));
+    auto* audio = Button(this, IDC_ITEM_AUDIO, tr("Audio..."));
 
     auto* grid = new QGridLayout;
     grid->addWidget(Label(this, tr("Item Label:"), m_pLabel), 0, 0, Qt::AlignTop);
@@ -85,7 +85,7 @@ CDlgItem::CDlgItem(CZephra& owner, IDesignerTree* tree, QWidget* parent)
     connect(audio, &QPushButton::clicked, this, [this] { OnAudio(); });
 }
 
-void CDlgItem::UpdateData(bool save) {
+void CItemPage::UpdateData(bool save) {
     CDataExchange dx(this, save, this);
     dx.ComboText(m_pTarget, m_strTarget);
     dx.Text(m_pDescription, m_strDescription);
@@ -93,7 +93,7 @@ void CDlgItem::UpdateData(bool save) {
     dx.Text(m_pLink, m_strLink);
 }
 
-void CDlgItem::OnSetActive() {
+void CItemPage::OnSetActive() {
     if (const CZephraItem* item = Owner().CurrentItem()) {
         m_strDescription = item->m_strDescription;
         m_strLabel = item->m_strLabel;
@@ -108,7 +108,7 @@ void CDlgItem::OnSetActive() {
     UpdateData(false);
 }
 
-bool CDlgItem::OnKillActive() {
+bool CItemPage::OnKillActive() {
     UpdateData(true);
     if (CZephraItem* item = Owner().CurrentItem()) {
         item->m_strDescription = m_strDescription;
@@ -120,7 +120,7 @@ bool CDlgItem::OnKillActive() {
     return true;
 }
 
-void CDlgItem::StoreLabel() {
+void CItemPage::StoreLabel() {
     UpdateData(true);
     CZephraItem* item = Owner().CurrentItem();
     if (item == nullptr)
@@ -130,7 +130,7 @@ void CDlgItem::StoreLabel() {
         Tree()->SetSelectedNodeText(LabelForTree(m_strLabel));
 }
 
-bool CDlgItem::eventFilter(QObject* watched, QEvent* event) {
+bool CItemPage::eventFilter(QObject* watched, QEvent* event) {
     // Focus can leave the box while the designer is between two selections; only an item that
     // is still in the tree takes the label.
     if (watched == m_pLabel && event->type() == QEvent::FocusOut &&
@@ -139,7 +139,7 @@ bool CDlgItem::eventFilter(QObject* watched, QEvent* event) {
     return CDesignerPage::eventFilter(watched, event);
 }
 
-void CDlgItem::OnImage() {
+void CItemPage::OnImage() {
     UpdateData(true);
     CZephraItem* item = Owner().CurrentItem();
     if (item == nullptr)
@@ -158,7 +158,7 @@ void CDlgItem::OnImage() {
         apply();
 }
 
-void CDlgItem::OnAudio() {
+void CItemPage::OnAudio() {
     UpdateData(true);
     CZephraItem* item = Owner().CurrentItem();
     if (item == nullptr)

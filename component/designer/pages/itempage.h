@@ -1,5 +1,5 @@
 #pragma once
-// CDlgItem, the "General" page of the item sheet (dialog 146): the current item's label,
+// CItemPage, the "General" page of the item sheet (dialog 146): the current item's label,
 // description, link and target frame, and the Image... and Audio... buttons.
 //
 // Set-active shows the current item's texts (empty boxes without one); kill-active reads target,
@@ -7,6 +7,7 @@
 // The label box also stores the label and renames the node when it loses the focus. Labels
 // keep CR LF line breaks in the model; the box and the tree see '\n'.
 
+#include "component/componentids.h"
 #include "component/designer/designersheet.h"
 #include "component/server/ui/help.h"
 
@@ -20,12 +21,12 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
-class CDlgItem : public CDesignerPage {
+class CItemPage : public CDesignerPage {
     Q_OBJECT
 public:
-    static constexpr int IDD = 146;
+    static constexpr int IDD = IDD_ITEM_GENERAL;
 
-    CDlgItem(CZephra& owner, IDesignerTree* tree, QWidget* parent = nullptr);
+    CItemPage(CZephra& owner, IDesignerTree* tree, QWidget* parent = nullptr);
 
     void OnSetActive() override;
     bool OnKillActive() override;

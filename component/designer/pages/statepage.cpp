@@ -26,8 +26,6 @@ using namespace pagekit;
 namespace {
 
 constexpr int32_t kOffsetLimit = 5000;
-constexpr int kIdCopyFromNormal = 1070;
-constexpr int kIdApplyTo = 1071;
 
 // Every menu of the tree with its depth (top-level menus 0), without recursion.
 std::vector<std::pair<CZephraBody*, int>> MenusWithDepth(const CAppletParameters& applet) {
@@ -61,22 +59,22 @@ std::vector<CZephraBody*> MenusBelow(const CZephraBody& menu) {
 }
 
 QStringList Alignments() {
-    return {QCoreApplication::translate("CDlgItemState", "Left"),
-            QCoreApplication::translate("CDlgItemState", "Center"),
-            QCoreApplication::translate("CDlgItemState", "Right")};
+    return {QCoreApplication::translate("CItemStatePage", "Left"),
+            QCoreApplication::translate("CItemStatePage", "Center"),
+            QCoreApplication::translate("CItemStatePage", "Right")};
 }
 
 } // namespace
 
-CDlgItemState::CDlgItemState(int dialogId, ItemStateStyle CZephraBody::*style, bool gradientFirst,
-                             CZephra& owner, IDesignerTree* tree, QWidget* parent)
+CItemStatePage::CItemStatePage(int dialogId, ItemStateStyle CZephraBody::*style, bool gradientFirst,
+                               CZephra& owner, IDesignerTree* tree, QWidget* parent)
     : CDesignerPage(owner, tree, parent), m_nDialogId(dialogId), m_pStyle(style),
       m_bGradientFirst(gradientFirst) {
     setObjectName(QString::number(dialogId));
 
     m_pColor = new CColorButton(this);
-    Name(m_pColor, 1002);
-    auto* font = Button(this, 1069, tr("Font..."));
+    Name(m_pColor, IDC_STATE_COLOR);
+    auto* font = Button(this, IDC_STATE_FONT, tr("Font..."));
     auto* top = new QHBoxLayout;
     top->addWidget(Label(this, tr("Background Color:"), m_pColor));
     top->addWidget(m_pColor);
@@ -85,24 +83,24 @@ CDlgItemState::CDlgItemState(int dialogId, ItemStateStyle CZephraBody::*style, b
     // Styling many states and menus at once.
     auto* share = new QHBoxLayout;
     if (style != &CZephraBody::m_styleNormal) {
-        auto* copy = Button(this, kIdCopyFromNormal, tr("Copy from Normal"));
+        auto* copy = Button(this, IDC_STATE_COPY_FROM_NORMAL, tr("Copy from Normal"));
         share->addWidget(copy);
         connect(copy, &QPushButton::clicked, this, [this] { OnCopyFromNormal(); });
     }
     share->addStretch(1);
-    auto* apply = Button(this, kIdApplyTo, tr("Apply to..."));
+    auto* apply = Button(this, IDC_STATE_APPLY_TO, tr("Apply to..."));
     share->addWidget(apply);
     connect(apply, &QPushButton::clicked, this, [this] { OnApplyTo(); });
 
     auto* align = new QGroupBox(tr("Align"), this);
-    m_pTextAlign = List(align, 1036, Alignments());
-    m_pTextOffset = Edit(align, 1021);
+    m_pTextAlign = List(align, IDC_STATE_TEXT_ALIGN, Alignments());
+    m_pTextOffset = Edit(align, IDC_STATE_TEXT_OFFSET);
     auto* textSpin = new CUpDownButtons(align);
-    Name(textSpin, 1023);
-    m_pImageAlign = List(align, 1072, Alignments());
-    m_pImageOffset = Edit(align, 1022);
+    Name(textSpin, IDC_STATE_TEXT_OFFSET_SPIN);
+    m_pImageAlign = List(align, IDC_STATE_IMAGE_ALIGN, Alignments());
+    m_pImageOffset = Edit(align, IDC_STATE_IMAGE_OFFSET);
     auto* imageSpin = new CUpDownButtons(align);
-    Name(imageSpin, 1024);
+    Name(imageSpin, IDC_STATE_IMAGE_OFFSET_SPIN);
     auto* alignGrid = new QGridLayout(align);
     int row = 0;
     for (auto [text, list, edit, spin] :
@@ -126,7 +124,7 @@ CDlgItemState::CDlgItemState(int dialogId, ItemStateStyle CZephraBody::*style, b
     alignGrid->setColumnStretch(1, 1);
 
     m_pBackground = List(
-        this, 1045,
+        this, IDC_STATE_BACKGROUND,
         {tr("Transparent "), tr("Fullfilled with Color"),
          tr("Horizontal Gradient from Black to Color"),
          tr("Horizontal Gradient from White to Color"),
@@ -136,16 +134,16 @@ CDlgItemState::CDlgItemState(int dialogId, ItemStateStyle CZephraBody::*style, b
          tr("Vertical Gradient from Color to White")});
 
     auto* gradient = new QGroupBox(tr("Gradient Direction"), this);
-    m_pGradient[0] = Radio(gradient, 1019, tr("Single Direction"));
-    m_pGradient[1] = Radio(gradient, 1014, tr("Bi-direction"));
+    m_pGradient[0] = Radio(gradient, IDC_STATE_GRADIENT_SINGLE, tr("Single Direction"));
+    m_pGradient[1] = Radio(gradient, IDC_STATE_GRADIENT_BOTH, tr("Bi-direction"));
     auto* gradientRow = new QHBoxLayout(gradient);
     for (QRadioButton* radio : m_pGradient)
         gradientRow->addWidget(radio);
 
     auto* border = new QGroupBox(tr("Border"), this);
-    m_pBorder[0] = Radio(border, 1048, tr("Plain"));
-    m_pBorder[1] = Radio(border, 1012, tr("Raised"));
-    m_pBorder[2] = Radio(border, 1013, tr("Sunken"));
+    m_pBorder[0] = Radio(border, IDC_STATE_BORDER_PLAIN, tr("Plain"));
+    m_pBorder[1] = Radio(border, IDC_STATE_BORDER_RAISED, tr("Raised"));
+    m_pBorder[2] = Radio(border, IDC_STATE_BORDER_SUNKEN, tr("Sunken"));
     auto* borderRow = new QHBoxLayout(border);
     for (QRadioButton* radio : m_pBorder)
         borderRow->addWidget(radio);
@@ -165,14 +163,14 @@ CDlgItemState::CDlgItemState(int dialogId, ItemStateStyle CZephraBody::*style, b
     connect(font, &QPushButton::clicked, this, [this] { OnFont(); });
 }
 
-ItemStateStyle* CDlgItemState::CurrentStyle() const {
+ItemStateStyle* CItemStatePage::CurrentStyle() const {
     CZephraBody* menu = Owner().CurrentMenu();
     if ((!m_bMenuOnly && Owner().CurrentItem() == nullptr) || menu == nullptr)
         return nullptr;
     return &(menu->*m_pStyle);
 }
 
-bool CDlgItemState::UpdateData(bool save) {
+bool CItemStatePage::UpdateData(bool save) {
     CDataExchange dx(this, save, this);
     dx.Radio({m_pBorder[0], m_pBorder[1], m_pBorder[2]}, m_nBorder);
     dx.ListIndex(m_pImageAlign, m_nImageAlign);
@@ -188,7 +186,7 @@ bool CDlgItemState::UpdateData(bool save) {
     return dx.Ok();
 }
 
-void CDlgItemState::OnSetActive() {
+void CItemStatePage::OnSetActive() {
     const ItemStateStyle* style = CurrentStyle();
     if (style == nullptr)
         return;
@@ -203,7 +201,7 @@ void CDlgItemState::OnSetActive() {
     UpdateData(false);
 }
 
-bool CDlgItemState::OnKillActive() {
+bool CItemStatePage::OnKillActive() {
     const bool ok = UpdateData(true);
     ItemStateStyle* style = CurrentStyle();
     if (style == nullptr)
@@ -219,11 +217,11 @@ bool CDlgItemState::OnKillActive() {
     return ok;
 }
 
-void CDlgItemState::OnColor() {
+void CItemStatePage::OnColor() {
     AskButtonColor(this, m_pColor);
 }
 
-void CDlgItemState::OnFont() {
+void CItemStatePage::OnFont() {
     // The page's boxes are only read here; a failing one stops the button with its message.
     if (!UpdateData(true))
         return;
@@ -256,21 +254,21 @@ void CDlgItemState::OnFont() {
         Tree()->PageStored(tr("Font"));
 }
 
-CDlgItemNormal::CDlgItemNormal(CZephra& owner, IDesignerTree* tree, QWidget* parent)
-    : CDlgItemState(IDD, &CZephraBody::m_styleNormal, true, owner, tree, parent) {}
+CItemNormalPage::CItemNormalPage(CZephra& owner, IDesignerTree* tree, QWidget* parent)
+    : CItemStatePage(IDD, &CZephraBody::m_styleNormal, true, owner, tree, parent) {}
 
-CDlgItemClick::CDlgItemClick(CZephra& owner, IDesignerTree* tree, QWidget* parent)
-    : CDlgItemState(IDD, &CZephraBody::m_styleClick, false, owner, tree, parent) {}
+CItemClickPage::CItemClickPage(CZephra& owner, IDesignerTree* tree, QWidget* parent)
+    : CItemStatePage(IDD, &CZephraBody::m_styleClick, false, owner, tree, parent) {}
 
-CDlgItemMouseOver::CDlgItemMouseOver(CZephra& owner, IDesignerTree* tree, QWidget* parent)
-    : CDlgItemState(IDD, &CZephraBody::m_styleOver, false, owner, tree, parent) {}
+CItemMouseOverPage::CItemMouseOverPage(CZephra& owner, IDesignerTree* tree, QWidget* parent)
+    : CItemStatePage(IDD, &CZephraBody::m_styleOver, false, owner, tree, parent) {}
 
-QStringList CDlgItemState::ApplyChoices() {
+QStringList CItemStatePage::ApplyChoices() {
     return {tr("The sub menus below this menu"), tr("Every menu at this depth"),
             tr("The whole tree")};
 }
 
-void CDlgItemState::OnCopyFromNormal() {
+void CItemStatePage::OnCopyFromNormal() {
     ItemStateStyle* style = CurrentStyle();
     if (style == nullptr)
         return;
@@ -287,7 +285,7 @@ void CDlgItemState::OnCopyFromNormal() {
     OnSetActive();
 }
 
-void CDlgItemState::OnApplyTo() {
+void CItemStatePage::OnApplyTo() {
     ItemStateStyle* style = CurrentStyle();
     if (style == nullptr)
         return;

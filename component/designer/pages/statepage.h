@@ -1,6 +1,6 @@
 #pragma once
-// The three state pages of the item sheet: "Normal" (CDlgItemNormal, dialog 144), "Clicked"
-// (CDlgItemClick, 148) and "Mouse Over" (CDlgItemMouseOver, 147). Each edits one state style of
+// The three state pages of the item sheet: "Normal" (CItemNormalPage, dialog 144), "Clicked"
+// (CItemClickPage, 148) and "Mouse Over" (CItemMouseOverPage, 147). Each edits one state style of
 // the current menu, shared by all its items: the eight layout fields here, the five font fields
 // through Font... (stored at once on OK).
 //
@@ -15,6 +15,7 @@
 // menus: the sub menus below the current menu, every menu at the current menu's depth, or every
 // menu of the tree. The page stores what it shows first; each is then one undo step.
 
+#include "component/componentids.h"
 #include "component/designer/designersheet.h"
 #include "component/model/menumodel.h"
 #include "component/server/ui/help.h"
@@ -26,7 +27,7 @@ class QComboBox;
 class QLineEdit;
 class QRadioButton;
 
-class CDlgItemState : public CDesignerPage {
+class CItemStatePage : public CDesignerPage {
     Q_OBJECT
 public:
     void OnSetActive() override;
@@ -44,8 +45,8 @@ public:
     void SetMenuOnly(bool menuOnly) { m_bMenuOnly = menuOnly; }
 
 protected:
-    CDlgItemState(int dialogId, ItemStateStyle CZephraBody::*style, bool gradientFirst,
-                  CZephra& owner, IDesignerTree* tree, QWidget* parent);
+    CItemStatePage(int dialogId, ItemStateStyle CZephraBody::*style, bool gradientFirst,
+                   CZephra& owner, IDesignerTree* tree, QWidget* parent);
 
 private:
     bool UpdateData(bool save);
@@ -76,23 +77,23 @@ private:
     int32_t m_nGradient = 0;
 };
 
-class CDlgItemNormal : public CDlgItemState {
+class CItemNormalPage : public CItemStatePage {
     Q_OBJECT
 public:
-    static constexpr int IDD = 144;
-    CDlgItemNormal(CZephra& owner, IDesignerTree* tree, QWidget* parent = nullptr);
+    static constexpr int IDD = IDD_ITEM_NORMAL;
+    CItemNormalPage(CZephra& owner, IDesignerTree* tree, QWidget* parent = nullptr);
 };
 
-class CDlgItemClick : public CDlgItemState {
+class CItemClickPage : public CItemStatePage {
     Q_OBJECT
 public:
-    static constexpr int IDD = 148;
-    CDlgItemClick(CZephra& owner, IDesignerTree* tree, QWidget* parent = nullptr);
+    static constexpr int IDD = IDD_ITEM_CLICK;
+    CItemClickPage(CZephra& owner, IDesignerTree* tree, QWidget* parent = nullptr);
 };
 
-class CDlgItemMouseOver : public CDlgItemState {
+class CItemMouseOverPage : public CItemStatePage {
     Q_OBJECT
 public:
-    static constexpr int IDD = 147;
-    CDlgItemMouseOver(CZephra& owner, IDesignerTree* tree, QWidget* parent = nullptr);
+    static constexpr int IDD = IDD_ITEM_MOUSE_OVER;
+    CItemMouseOverPage(CZephra& owner, IDesignerTree* tree, QWidget* parent = nullptr);
 };

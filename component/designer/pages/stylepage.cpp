@@ -84,15 +84,15 @@ QPixmap SizePicture(int width, int height) {
 
 } // namespace
 
-CDlgMenuStyle::CDlgMenuStyle(CZephra& owner, IDesignerTree* tree, QWidget* parent)
+CMenuStylePage::CMenuStylePage(CZephra& owner, IDesignerTree* tree, QWidget* parent)
     : CDesignerPage(owner, tree, parent) {
     setObjectName(QString::number(IDD));
 
     auto* size = new QGroupBox(tr("Size"), this);
-    m_pItemWidth = Edit(size, 1027, true);
-    m_pItemHeight = Edit(size, 1028, true);
-    m_pBorder = Edit(size, 1030, true);
-    m_pGaps = Edit(size, 1029, true);
+    m_pItemWidth = Edit(size, IDC_STYLE_ITEM_WIDTH, true);
+    m_pItemHeight = Edit(size, IDC_STYLE_ITEM_HEIGHT, true);
+    m_pBorder = Edit(size, IDC_STYLE_BORDER, true);
+    m_pGaps = Edit(size, IDC_STYLE_GAPS, true);
     auto* sizeGrid = new QGridLayout(size);
     const std::pair<const char*, QLineEdit*> sizeRows[] = {
         {QT_TR_NOOP("Item Width:"), m_pItemWidth},
@@ -108,19 +108,19 @@ CDlgMenuStyle::CDlgMenuStyle(CZephra& owner, IDesignerTree* tree, QWidget* paren
         ++row;
     }
     auto* picture = new QLabel(size);
-    Name(picture, 4003);
+    Name(picture, IDC_STYLE_SIZE_PICTURE);
     picture->setPixmap(SizePicture(110, 96));
     sizeGrid->addWidget(picture, 0, 2, 4, 1, Qt::AlignCenter);
     sizeGrid->setColumnStretch(2, 1);
 
     m_pColor = new CColorButton(this);
-    Name(m_pColor, 1002);
+    Name(m_pColor, IDC_STYLE_COLOR);
     m_pBackStyle =
-        List(this, 1064,
+        List(this, IDC_STYLE_BACK_STYLE,
              {tr("Transparent and without Border"), tr("Transparent and with Border"),
               tr("Fullfilled Color and without Border"), tr("Fullfilled Color and with Border")});
-    m_pVertical = Radio(this, 1053, tr("Vertical"));
-    m_pHorizontal = Radio(this, 1012, tr("Horizontal"));
+    m_pVertical = Radio(this, IDC_STYLE_VERTICAL, tr("Vertical"));
+    m_pHorizontal = Radio(this, IDC_STYLE_HORIZONTAL, tr("Horizontal"));
     auto* looks = new QGridLayout;
     looks->addWidget(Label(this, tr("Background Color:"), m_pColor), 0, 0);
     looks->addWidget(m_pColor, 0, 1, 1, 2, Qt::AlignLeft);
@@ -138,8 +138,10 @@ CDlgMenuStyle::CDlgMenuStyle(CZephra& owner, IDesignerTree* tree, QWidget* paren
     // upper right; each button sits in the cell it points to.
     const struct {
         int id, dx, dy, row, column;
-    } corners[] = {
-        {1019, 1, 1, 1, 1}, {1052, -1, 1, 1, 0}, {1054, -1, -1, 0, 0}, {1016, 1, -1, 0, 1}};
+    } corners[] = {{IDC_STYLE_OPEN_LOWER_RIGHT, 1, 1, 1, 1},
+                   {IDC_STYLE_OPEN_LOWER_LEFT, -1, 1, 1, 0},
+                   {IDC_STYLE_OPEN_UPPER_LEFT, -1, -1, 0, 0},
+                   {IDC_STYLE_OPEN_UPPER_RIGHT, 1, -1, 0, 1}};
     auto* cornerGrid = new QGridLayout;
     cornerGrid->setSpacing(0);
     for (int i = 0; i < 4; ++i) {
@@ -153,8 +155,8 @@ CDlgMenuStyle::CDlgMenuStyle(CZephra& owner, IDesignerTree* tree, QWidget* paren
         cornerGrid->addWidget(button, corners[i].row, corners[i].column);
         m_pCorner[i] = button;
     }
-    m_pX = Edit(display, 1008);
-    m_pY = Edit(display, 1009);
+    m_pX = Edit(display, IDC_STYLE_X);
+    m_pY = Edit(display, IDC_STYLE_Y);
     auto* coordinates = new QGridLayout;
     coordinates->addWidget(Label(display, tr("The Corner's X-coordinate:"), m_pX), 0, 0);
     coordinates->addWidget(m_pX, 0, 1);
@@ -178,7 +180,7 @@ CDlgMenuStyle::CDlgMenuStyle(CZephra& owner, IDesignerTree* tree, QWidget* paren
     connect(m_pColor, &CColorButton::clicked, this, [this] { OnColor(); });
 }
 
-bool CDlgMenuStyle::UpdateData(bool save) {
+bool CMenuStylePage::UpdateData(bool save) {
     CDataExchange dx(this, save, this);
     dx.ListIndex(m_pBackStyle, m_nBackStyle);
     dx.Radio({m_pCorner[0], m_pCorner[1], m_pCorner[2], m_pCorner[3]}, m_nCorner);
@@ -193,13 +195,13 @@ bool CDlgMenuStyle::UpdateData(bool save) {
     return dx.Ok();
 }
 
-CZephraBody* CDlgMenuStyle::EditedMenu() const {
+CZephraBody* CMenuStylePage::EditedMenu() const {
     if (!m_bMenuOnly && Owner().CurrentItem() == nullptr)
         return nullptr;
     return Owner().CurrentMenu();
 }
 
-void CDlgMenuStyle::OnSetActive() {
+void CMenuStylePage::OnSetActive() {
     const CZephraBody* menu = EditedMenu();
     if (menu == nullptr)
         return;
@@ -216,7 +218,7 @@ void CDlgMenuStyle::OnSetActive() {
     UpdateData(false);
 }
 
-bool CDlgMenuStyle::OnKillActive() {
+bool CMenuStylePage::OnKillActive() {
     const bool ok = UpdateData(true);
     CZephraBody* menu = EditedMenu();
     if (menu == nullptr)
@@ -234,6 +236,6 @@ bool CDlgMenuStyle::OnKillActive() {
     return ok;
 }
 
-void CDlgMenuStyle::OnColor() {
+void CMenuStylePage::OnColor() {
     AskButtonColor(this, m_pColor);
 }

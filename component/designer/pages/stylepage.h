@@ -1,5 +1,5 @@
 #pragma once
-// CDlgMenuStyle, the "Style" page of the item sheet (dialog 141): the cell size, border, gaps,
+// CMenuStylePage, the "Style" page of the item sheet (dialog 141): the cell size, border, gaps,
 // background colour and style, item orientation and display corner of the current menu, the
 // menu that holds the selected item. Every item of a menu shows the same values.
 //
@@ -9,6 +9,7 @@
 // integer fails with "Please enter an integer." and it and the boxes after it keep their
 // previous values, while the rest is stored.
 
+#include "component/componentids.h"
 #include "component/designer/designersheet.h"
 #include "component/server/ui/help.h"
 
@@ -21,12 +22,12 @@ class QLineEdit;
 class QRadioButton;
 class QToolButton;
 
-class CDlgMenuStyle : public CDesignerPage {
+class CMenuStylePage : public CDesignerPage {
     Q_OBJECT
 public:
-    static constexpr int IDD = 141;
+    static constexpr int IDD = IDD_MENU_STYLE;
 
-    CDlgMenuStyle(CZephra& owner, IDesignerTree* tree, QWidget* parent = nullptr);
+    CMenuStylePage(CZephra& owner, IDesignerTree* tree, QWidget* parent = nullptr);
 
     void OnSetActive() override;
     bool OnKillActive() override;

@@ -46,18 +46,18 @@ public:
 CDlgCopyResources::CDlgCopyResources(CResourceConflicts& conflicts)
     : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint),
       m_conflicts(conflicts) {
-    setObjectName(Name(copyres::IDD_COPY_RESOURCES));
+    setObjectName(Name(IDD_COPY_RESOURCES));
     setWindowTitle(tr("Copy Resources"));
 
     auto* destination =
         new QLabel(tr("Destination Directory: %1").arg(FromStd(conflicts.DestFolder())), this);
-    destination->setObjectName(Name(copyres::IDC_DESTINATION));
+    destination->setObjectName(Name(IDC_COPY_DESTINATION));
     destination->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     destination->setTextFormat(Qt::PlainText);
     destination->setMinimumHeight(destination->sizeHint().height() + 4);
 
     m_pList = new QTreeWidget(this);
-    m_pList->setObjectName(Name(copyres::IDC_CONFLICT_LIST));
+    m_pList->setObjectName(Name(IDC_COPY_CONFLICT_LIST));
     m_pList->setRootIsDecorated(false);
     m_pList->setSelectionMode(QAbstractItemView::SingleSelection);
     m_pList->setEditTriggers(QAbstractItemView::EditKeyPressed |
@@ -88,15 +88,15 @@ CDlgCopyResources::CDlgCopyResources(CResourceConflicts& conflicts)
             });
 
     auto* ok = new QPushButton(tr("OK"), this);
-    ok->setObjectName(Name(1));
+    ok->setObjectName(Name(IDC_BUTTON_OK));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     auto* browse = new QPushButton(tr("Browse ..."), this);
-    browse->setObjectName(Name(copyres::IDC_BROWSE));
+    browse->setObjectName(Name(IDC_COPY_BROWSE));
     browse->setAutoDefault(false);
     connect(browse, &QPushButton::clicked, this, &CDlgCopyResources::OnBrowse);
     auto* rename = new QPushButton(tr("Rename"), this);
-    rename->setObjectName(Name(copyres::IDC_RENAME));
+    rename->setObjectName(Name(IDC_COPY_RENAME));
     rename->setAutoDefault(false);
     connect(rename, &QPushButton::clicked, this, &CDlgCopyResources::OnRename);
 
@@ -168,12 +168,12 @@ void CDlgCopyResources::accept() {
 
 CDlgBrowseFiles::CDlgBrowseFiles(const QString& folder, const QString& patterns, QWidget* parent)
     : QDialog(parent), m_strFolder(folder), m_strPatterns(patterns) {
-    setObjectName(Name(copyres::IDD_BROWSE_FILES));
+    setObjectName(Name(IDD_BROWSE_FILES));
     setWindowTitle(tr("Browse Files"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     auto* label = new QLabel(tr("Files Existing in the Destination Directory:"), this);
     m_pFiles = new QListWidget(this);
-    m_pFiles->setObjectName(Name(copyres::IDC_FILE_LIST));
+    m_pFiles->setObjectName(Name(IDC_BROWSE_FILE_LIST));
     m_pFiles->setViewMode(QListView::ListMode);
     m_pFiles->setFlow(QListView::TopToBottom);
     m_pFiles->setWrapping(true);
@@ -182,7 +182,7 @@ CDlgBrowseFiles::CDlgBrowseFiles(const QString& folder, const QString& patterns,
     m_pFiles->setSortingEnabled(true);
     m_pFiles->sortItems(Qt::AscendingOrder);
     auto* hidden = new QListWidget(this);
-    hidden->setObjectName(Name(copyres::IDC_HIDDEN_LIST));
+    hidden->setObjectName(Name(IDC_BROWSE_HIDDEN_LIST));
     hidden->hide();
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label);
@@ -252,17 +252,18 @@ bool CDialogConflictResolver::Resolve(CResourceConflicts& conflicts) {
 
 namespace {
 
-CDialogConflictResolver g_dialogResolver;
-
-// Installed for as long as the library is loaded.
-struct CResolverInstallation {
-    CResolverInstallation() { ZephraApp().SetConflictResolver(&g_dialogResolver); }
-    ~CResolverInstallation() {
-        if (&ZephraApp().ConflictResolver() == &g_dialogResolver)
-            ZephraApp().SetConflictResolver(nullptr);
-    }
-    CResolverInstallation(const CResolverInstallation&) = delete;
-    CResolverInstallation& operator=(const CResolverInstallation&) = delete;
-} g_resolverInstallation;
+CDialogConflictResolver& DialogResolver() {
+    static CDialogConflictResolver resolver;
+    return resolver;
+}
 
 } // namespace
+
+void InstallConflictDialogs() {
+    ZephraApp().SetConflictResolver(&DialogResolver());
+}
+
+void RemoveConflictDialogs() {
+    if (&ZephraApp().ConflictResolver() == &DialogResolver())
+        ZephraApp().SetConflictResolver(nullptr);
+}

@@ -4,15 +4,15 @@
 //    the author renames copies in place and confirms with OK (copy as listed, overwriting what
 //    has that name) or dismisses the dialog with Escape (copy nothing of them);
 //  - CDlgBrowseFiles (611) shows the images and sounds already in the destination folder.
-// Every control's objectName is its number; the OK button is "1".
+// Every control's objectName is its id (component/componentids.h).
 //
 // CDialogConflictResolver puts the first in front of the author whenever the process has a
-// QApplication, and falls back to the renaming resolver elsewhere (the command-line host). This
-// file installs one such resolver in the module while the library is loaded and removes it when
-// the library is unloaded.
+// QApplication, and falls back to the renaming resolver elsewhere (the command-line host). The
+// component's start-up (InstallComponentUi) installs one such resolver in the module.
 //
 // Messages go through ComponentPrompt() with the component's caption.
 
+#include "component/componentids.h"
 #include "component/model/resources.h"
 
 #include <QDialog>
@@ -23,17 +23,6 @@ class QListWidget;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
-
-namespace copyres {
-constexpr int IDD_COPY_RESOURCES = 4003;
-constexpr int IDC_CONFLICT_LIST = 4009;
-constexpr int IDC_DESTINATION = 4010;
-constexpr int IDC_BROWSE = 4011;
-constexpr int IDC_RENAME = 4012;
-constexpr int IDD_BROWSE_FILES = 611;
-constexpr int IDC_HIDDEN_LIST = 615;
-constexpr int IDC_FILE_LIST = 616;
-} // namespace copyres
 
 class CDlgCopyResources : public QDialog {
     Q_OBJECT
@@ -89,3 +78,8 @@ class CDialogConflictResolver : public IResourceConflictResolver {
 public:
     bool Resolve(CResourceConflicts& conflicts) override;
 };
+
+// Installs the module's one CDialogConflictResolver as its resolver; RemoveConflictDialogs puts
+// the renaming resolver back unless another resolver was installed since.
+void InstallConflictDialogs();
+void RemoveConflictDialogs();

@@ -1,5 +1,6 @@
 #include "component/server/ui/help.h"
 
+#include "component/componentids.h"
 #include "component/server/module.h"
 #include "component/server/ui/prompt.h"
 #include "platform/file/launch.h"
@@ -17,36 +18,21 @@ namespace {
 // As long as the editor gives a browser to fail at once.
 constexpr int kHelpLaunchGraceMs = 1500;
 
-// Dialog ids of the component's windows.
-constexpr int kDesigner = 5001;
-constexpr int kAppletParameters = 103;
-constexpr int kFont = 139;
-constexpr int kMenuStyle = 141;
-constexpr int kItemNormal = 144;
-constexpr int kItemGeneral = 146;
-constexpr int kItemMouseOver = 147;
-constexpr int kItemClick = 148;
-constexpr int kImage = 150;
-constexpr int kAudio = 151;
-constexpr int kWebPathFile = 130;
-constexpr int kBrowseFiles = 611;
-constexpr int kCopyResources = 4003;
-
 const std::map<int, const char*>& HelpTable() {
     static const std::map<int, const char*> table = {
-        {kComponentHelpBase + kDesigner, "designer.html"},
-        {kComponentHelpBase + kAppletParameters, "applet-parameters.html"},
-        {kComponentHelpBase + kMenuStyle, "menu-style.html"},
-        {kComponentHelpBase + kItemGeneral, "item-general.html"},
-        {kComponentHelpBase + kItemNormal, "item-states.html"},
-        {kComponentHelpBase + kItemMouseOver, "item-states.html"},
-        {kComponentHelpBase + kItemClick, "item-states.html"},
-        {kComponentHelpBase + kFont, "font.html"},
-        {kComponentHelpBase + kImage, "image-audio.html"},
-        {kComponentHelpBase + kAudio, "image-audio.html"},
-        {kComponentHelpBase + kWebPathFile, "image-audio.html"},
-        {kComponentHelpBase + kBrowseFiles, "support-files.html"},
-        {kComponentHelpBase + kCopyResources, "support-files.html"},
+        {kComponentHelpBase + IDD_MENU_DESIGNER, "designer.html"},
+        {kComponentHelpBase + IDD_APPLET_PARAMETERS, "applet-parameters.html"},
+        {kComponentHelpBase + IDD_MENU_STYLE, "menu-style.html"},
+        {kComponentHelpBase + IDD_ITEM_GENERAL, "item-general.html"},
+        {kComponentHelpBase + IDD_ITEM_NORMAL, "item-states.html"},
+        {kComponentHelpBase + IDD_ITEM_MOUSE_OVER, "item-states.html"},
+        {kComponentHelpBase + IDD_ITEM_CLICK, "item-states.html"},
+        {kComponentHelpBase + IDD_FONT, "font.html"},
+        {kComponentHelpBase + IDD_ITEM_IMAGE, "image-audio.html"},
+        {kComponentHelpBase + IDD_ITEM_AUDIO, "image-audio.html"},
+        {kComponentHelpBase + IDD_WEB_PATH_FILE, "image-audio.html"},
+        {kComponentHelpBase + IDD_BROWSE_FILES, "support-files.html"},
+        {kComponentHelpBase + IDD_COPY_RESOURCES, "support-files.html"},
     };
     return table;
 }

@@ -10,7 +10,9 @@
 
 namespace {
 
-std::unique_ptr<QTranslator> g_pTranslator;
+// Owned; a plain pointer, so that nothing of it is destroyed behind the module's shut-down,
+// which removes it from the application first.
+QTranslator* g_pTranslator = nullptr;
 
 bool OnApplicationThread() {
     const QCoreApplication* app = QCoreApplication::instance();
@@ -32,19 +34,16 @@ void LastObject() {
     }
 }
 
-// The translations follow the objects for as long as the library is loaded; anything still
-// installed when it unloads goes with it.
-struct CTranslationInstallation {
-    CTranslationInstallation() { ZephraApp().SetObjectHooks(&FirstObject, &LastObject); }
-    ~CTranslationInstallation() {
-        ZephraApp().SetObjectHooks(nullptr, nullptr);
-        LastObject();
-    }
-    CTranslationInstallation(const CTranslationInstallation&) = delete;
-    CTranslationInstallation& operator=(const CTranslationInstallation&) = delete;
-} g_translationInstallation;
-
 } // namespace
+
+void InstallTranslationHooks() {
+    ZephraApp().SetObjectHooks(&FirstObject, &LastObject);
+}
+
+void RemoveTranslationHooks() {
+    ZephraApp().SetObjectHooks(nullptr, nullptr);
+    LastObject();
+}
 
 void InstallComponentTranslator() {
     if (g_pTranslator != nullptr || !OnApplicationThread())
@@ -56,15 +55,16 @@ void InstallComponentTranslator() {
                           QStringLiteral("_"), folder))
         return;
     if (QCoreApplication::installTranslator(translator.get()))
-        g_pTranslator = std::move(translator);
+        g_pTranslator = translator.release();
 }
 
 void RemoveComponentTranslator() {
     if (g_pTranslator == nullptr)
         return;
     if (QCoreApplication::instance() != nullptr)
-        QCoreApplication::removeTranslator(g_pTranslator.get());
-    g_pTranslator.reset();
+        QCoreApplication::removeTranslator(g_pTranslator);
+    delete g_pTranslator;
+    g_pTranslator = nullptr;
 }
 
 bool ComponentTranslatorInstalled() {

@@ -13,6 +13,12 @@
 inline constexpr const char* kComponentCatalogue = "brimble-zephra-component";
 inline constexpr const char* kTranslationsFolder = "translations";
 
+// Lets the catalogue follow the component's objects (the module's object hooks): installed
+// with the first object, removed after the last. Part of the component's start-up
+// (InstallComponentUi); RemoveTranslationHooks takes the hooks back and removes the catalogue.
+void InstallTranslationHooks();
+void RemoveTranslationHooks();
+
 // Installs the catalogue into the running application unless it is installed already.
 void InstallComponentTranslator();
 // Removes the catalogue from the application (if installed) and deletes it.

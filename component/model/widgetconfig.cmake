@@ -1,1 +1,0 @@
-list(APPEND ZEPHRA_MODEL_SOURCES ${CMAKE_CURRENT_LIST_DIR}/widgetconfig.cpp)
