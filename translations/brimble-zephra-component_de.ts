@@ -2,44 +2,6 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
-    <name>CDataExchange</name>
-    <message>
-        <source>Please enter an integer.</source>
-        <translation>Bitte geben Sie eine ganze Zahl ein.</translation>
-    </message>
-    <message>
-        <source>Please enter an integer between %1 and %2.</source>
-        <translation>Bitte geben Sie eine ganze Zahl zwischen %1 und %2 ein.</translation>
-    </message>
-</context>
-<context>
-    <name>CDesignerSheet</name>
-    <message>
-        <source>Applet Parameters</source>
-        <translation>Applet-Parameter</translation>
-    </message>
-    <message>
-        <source>General</source>
-        <translation>Allgemein</translation>
-    </message>
-    <message>
-        <source>Style</source>
-        <translation>Stil</translation>
-    </message>
-    <message>
-        <source>Normal</source>
-        <translation>Normal</translation>
-    </message>
-    <message>
-        <source>Clicked</source>
-        <translation>Angeklickt</translation>
-    </message>
-    <message>
-        <source>Mouse Over</source>
-        <translation>Mouseover</translation>
-    </message>
-</context>
-<context>
     <name>CAppletParametersPage</name>
     <message>
         <source>Audio Files(*.au) | *.au</source>
@@ -148,6 +110,44 @@
     <message>
         <source>Applet Web Path</source>
         <translation>Webpfad des Applets</translation>
+    </message>
+</context>
+<context>
+    <name>CDataExchange</name>
+    <message>
+        <source>Please enter an integer.</source>
+        <translation>Bitte geben Sie eine ganze Zahl ein.</translation>
+    </message>
+    <message>
+        <source>Please enter an integer between %1 and %2.</source>
+        <translation>Bitte geben Sie eine ganze Zahl zwischen %1 und %2 ein.</translation>
+    </message>
+</context>
+<context>
+    <name>CDesignerSheet</name>
+    <message>
+        <source>Applet Parameters</source>
+        <translation>Applet-Parameter</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>Allgemein</translation>
+    </message>
+    <message>
+        <source>Style</source>
+        <translation>Stil</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>Clicked</source>
+        <translation>Angeklickt</translation>
+    </message>
+    <message>
+        <source>Mouse Over</source>
+        <translation>Mouseover</translation>
     </message>
 </context>
 <context>
@@ -268,49 +268,6 @@
     </message>
 </context>
 <context>
-    <name>CItemPage</name>
-    <message>
-        <source>Image...</source>
-        <translation>Bild...</translation>
-    </message>
-    <message>
-        <source>Audio...</source>
-        <translation>Audio...</translation>
-    </message>
-    <message>
-        <source>Item Label:</source>
-        <translation>Beschriftung:</translation>
-    </message>
-    <message>
-        <source>Description:</source>
-        <translation>Beschreibung:</translation>
-    </message>
-    <message>
-        <source>Link to:</source>
-        <translation>Verweis auf:</translation>
-    </message>
-    <message>
-        <source>Target Frame:</source>
-        <translation>Zielframe:</translation>
-    </message>
-    <message>
-        <source>You can specify the image to display for each states of the item:</source>
-        <translation>Sie können für jeden Zustand des Eintrags ein Bild festlegen:</translation>
-    </message>
-    <message>
-        <source>You can specify the audio to play for each states of the item:</source>
-        <translation>Sie können für jeden Zustand des Eintrags einen Klang festlegen:</translation>
-    </message>
-    <message>
-        <source>Images</source>
-        <translation>Bilder</translation>
-    </message>
-    <message>
-        <source>Sounds</source>
-        <translation>Klänge</translation>
-    </message>
-</context>
-<context>
     <name>CDlgItemAudio</name>
     <message>
         <source>Audio</source>
@@ -357,153 +314,6 @@
     <message>
         <source>Image</source>
         <translation>Bild</translation>
-    </message>
-</context>
-<context>
-    <name>CItemStatePage</name>
-    <message>
-        <source>Left</source>
-        <translation>Links</translation>
-    </message>
-    <message>
-        <source>Center</source>
-        <translation>Zentriert</translation>
-    </message>
-    <message>
-        <source>Right</source>
-        <translation>Rechts</translation>
-    </message>
-    <message>
-        <source>Font...</source>
-        <translation>Schriftart...</translation>
-    </message>
-    <message>
-        <source>Background Color:</source>
-        <translation>Hintergrundfarbe:</translation>
-    </message>
-    <message>
-        <source>Align</source>
-        <translation>Ausrichtung</translation>
-    </message>
-    <message>
-        <source>Text:</source>
-        <translation>Text:</translation>
-    </message>
-    <message>
-        <source>Image:</source>
-        <translation>Bild:</translation>
-    </message>
-    <message>
-        <source>Text Offset:</source>
-        <translation>Textversatz:</translation>
-    </message>
-    <message>
-        <source>Image Offset:</source>
-        <translation>Bildversatz:</translation>
-    </message>
-    <message>
-        <source>Transparent </source>
-        <translation>Transparent</translation>
-    </message>
-    <message>
-        <source>Fullfilled with Color</source>
-        <translation>Mit Farbe gefüllt</translation>
-    </message>
-    <message>
-        <source>Horizontal Gradient from Black to Color</source>
-        <translation>Horizontaler Verlauf von Schwarz zur Farbe</translation>
-    </message>
-    <message>
-        <source>Horizontal Gradient from White to Color</source>
-        <translation>Horizontaler Verlauf von Weiß zur Farbe</translation>
-    </message>
-    <message>
-        <source>Horizontal Gradient from Color to Black</source>
-        <translation>Horizontaler Verlauf von der Farbe zu Schwarz</translation>
-    </message>
-    <message>
-        <source>Horizontal Gradient from Color to White</source>
-        <translation>Horizontaler Verlauf von der Farbe zu Weiß</translation>
-    </message>
-    <message>
-        <source>Vertical Gradient from Black to Color</source>
-        <translation>Vertikaler Verlauf von Schwarz zur Farbe</translation>
-    </message>
-    <message>
-        <source>Vertical Gradient from White to Color</source>
-        <translation>Vertikaler Verlauf von Weiß zur Farbe</translation>
-    </message>
-    <message>
-        <source>Vertical Gradient from Color to Black</source>
-        <translation>Vertikaler Verlauf von der Farbe zu Schwarz</translation>
-    </message>
-    <message>
-        <source>Vertical Gradient from Color to White</source>
-        <translation>Vertikaler Verlauf von der Farbe zu Weiß</translation>
-    </message>
-    <message>
-        <source>Gradient Direction</source>
-        <translation>Verlaufsrichtung</translation>
-    </message>
-    <message>
-        <source>Single Direction</source>
-        <translation>Eine Richtung</translation>
-    </message>
-    <message>
-        <source>Bi-direction</source>
-        <translation>Beide Richtungen</translation>
-    </message>
-    <message>
-        <source>Border</source>
-        <translation>Rahmen</translation>
-    </message>
-    <message>
-        <source>Plain</source>
-        <translation>Flach</translation>
-    </message>
-    <message>
-        <source>Raised</source>
-        <translation>Erhöht</translation>
-    </message>
-    <message>
-        <source>Sunken</source>
-        <translation>Vertieft</translation>
-    </message>
-    <message>
-        <source>Item&apos;s Background:</source>
-        <translation>Hintergrund des Eintrags:</translation>
-    </message>
-    <message>
-        <source>Copy from Normal</source>
-        <translation>Von „Normal“ übernehmen</translation>
-    </message>
-    <message>
-        <source>Apply to...</source>
-        <translation>Anwenden auf...</translation>
-    </message>
-    <message>
-        <source>Font</source>
-        <translation>Schriftart</translation>
-    </message>
-    <message>
-        <source>The sub menus below this menu</source>
-        <translation>Die Untermenüs unter diesem Menü</translation>
-    </message>
-    <message>
-        <source>Every menu at this depth</source>
-        <translation>Jedes Menü auf dieser Ebene</translation>
-    </message>
-    <message>
-        <source>The whole tree</source>
-        <translation>Den ganzen Baum</translation>
-    </message>
-    <message>
-        <source>Apply to</source>
-        <translation>Anwenden auf</translation>
-    </message>
-    <message>
-        <source>Apply to:</source>
-        <translation>Anwenden auf:</translation>
     </message>
 </context>
 <context>
@@ -654,6 +464,256 @@
     </message>
 </context>
 <context>
+    <name>CHelp</name>
+    <message>
+        <source>The browser %1 could not show the page:
+%2</source>
+        <translation>Der Browser %1 konnte die Seite nicht anzeigen:
+%2</translation>
+    </message>
+</context>
+<context>
+    <name>CItemPage</name>
+    <message>
+        <source>Image...</source>
+        <translation>Bild...</translation>
+    </message>
+    <message>
+        <source>Audio...</source>
+        <translation>Audio...</translation>
+    </message>
+    <message>
+        <source>Item Label:</source>
+        <translation>Beschriftung:</translation>
+    </message>
+    <message>
+        <source>Description:</source>
+        <translation>Beschreibung:</translation>
+    </message>
+    <message>
+        <source>Link to:</source>
+        <translation>Verweis auf:</translation>
+    </message>
+    <message>
+        <source>Target Frame:</source>
+        <translation>Zielframe:</translation>
+    </message>
+    <message>
+        <source>You can specify the image to display for each states of the item:</source>
+        <translation>Sie können für jeden Zustand des Eintrags ein Bild festlegen:</translation>
+    </message>
+    <message>
+        <source>You can specify the audio to play for each states of the item:</source>
+        <translation>Sie können für jeden Zustand des Eintrags einen Klang festlegen:</translation>
+    </message>
+    <message>
+        <source>Images</source>
+        <translation>Bilder</translation>
+    </message>
+    <message>
+        <source>Sounds</source>
+        <translation>Klänge</translation>
+    </message>
+</context>
+<context>
+    <name>CItemStatePage</name>
+    <message>
+        <source>Left</source>
+        <translation>Links</translation>
+    </message>
+    <message>
+        <source>Center</source>
+        <translation>Zentriert</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>Rechts</translation>
+    </message>
+    <message>
+        <source>Font...</source>
+        <translation>Schriftart...</translation>
+    </message>
+    <message>
+        <source>Background Color:</source>
+        <translation>Hintergrundfarbe:</translation>
+    </message>
+    <message>
+        <source>Align</source>
+        <translation>Ausrichtung</translation>
+    </message>
+    <message>
+        <source>Text:</source>
+        <translation>Text:</translation>
+    </message>
+    <message>
+        <source>Image:</source>
+        <translation>Bild:</translation>
+    </message>
+    <message>
+        <source>Text Offset:</source>
+        <translation>Textversatz:</translation>
+    </message>
+    <message>
+        <source>Image Offset:</source>
+        <translation>Bildversatz:</translation>
+    </message>
+    <message>
+        <source>Transparent </source>
+        <translation>Transparent</translation>
+    </message>
+    <message>
+        <source>Fullfilled with Color</source>
+        <translation>Mit Farbe gefüllt</translation>
+    </message>
+    <message>
+        <source>Horizontal Gradient from Black to Color</source>
+        <translation>Horizontaler Verlauf von Schwarz zur Farbe</translation>
+    </message>
+    <message>
+        <source>Horizontal Gradient from White to Color</source>
+        <translation>Horizontaler Verlauf von Weiß zur Farbe</translation>
+    </message>
+    <message>
+        <source>Horizontal Gradient from Color to Black</source>
+        <translation>Horizontaler Verlauf von der Farbe zu Schwarz</translation>
+    </message>
+    <message>
+        <source>Horizontal Gradient from Color to White</source>
+        <translation>Horizontaler Verlauf von der Farbe zu Weiß</translation>
+    </message>
+    <message>
+        <source>Vertical Gradient from Black to Color</source>
+        <translation>Vertikaler Verlauf von Schwarz zur Farbe</translation>
+    </message>
+    <message>
+        <source>Vertical Gradient from White to Color</source>
+        <translation>Vertikaler Verlauf von Weiß zur Farbe</translation>
+    </message>
+    <message>
+        <source>Vertical Gradient from Color to Black</source>
+        <translation>Vertikaler Verlauf von der Farbe zu Schwarz</translation>
+    </message>
+    <message>
+        <source>Vertical Gradient from Color to White</source>
+        <translation>Vertikaler Verlauf von der Farbe zu Weiß</translation>
+    </message>
+    <message>
+        <source>Gradient Direction</source>
+        <translation>Verlaufsrichtung</translation>
+    </message>
+    <message>
+        <source>Single Direction</source>
+        <translation>Eine Richtung</translation>
+    </message>
+    <message>
+        <source>Bi-direction</source>
+        <translation>Beide Richtungen</translation>
+    </message>
+    <message>
+        <source>Border</source>
+        <translation>Rahmen</translation>
+    </message>
+    <message>
+        <source>Plain</source>
+        <translation>Flach</translation>
+    </message>
+    <message>
+        <source>Raised</source>
+        <translation>Erhöht</translation>
+    </message>
+    <message>
+        <source>Sunken</source>
+        <translation>Vertieft</translation>
+    </message>
+    <message>
+        <source>Item&apos;s Background:</source>
+        <translation>Hintergrund des Eintrags:</translation>
+    </message>
+    <message>
+        <source>Copy from Normal</source>
+        <translation>Von „Normal“ übernehmen</translation>
+    </message>
+    <message>
+        <source>Apply to...</source>
+        <translation>Anwenden auf...</translation>
+    </message>
+    <message>
+        <source>Font</source>
+        <translation>Schriftart</translation>
+    </message>
+    <message>
+        <source>The sub menus below this menu</source>
+        <translation>Die Untermenüs unter diesem Menü</translation>
+    </message>
+    <message>
+        <source>Every menu at this depth</source>
+        <translation>Jedes Menü auf dieser Ebene</translation>
+    </message>
+    <message>
+        <source>The whole tree</source>
+        <translation>Den ganzen Baum</translation>
+    </message>
+    <message>
+        <source>Apply to</source>
+        <translation>Anwenden auf</translation>
+    </message>
+    <message>
+        <source>Apply to:</source>
+        <translation>Anwenden auf:</translation>
+    </message>
+</context>
+<context>
+    <name>CMenuPreview</name>
+    <message>
+        <source>The live preview needs the program&apos;s window system.</source>
+        <translation>Die Live-Vorschau braucht das Fenstersystem des Programms.</translation>
+    </message>
+    <message>
+        <source>The live preview is not available in this program.</source>
+        <translation>Die Live-Vorschau ist in diesem Programm nicht verfügbar.</translation>
+    </message>
+    <message>
+        <source>The live preview cannot start: QtWebEngineProcess is missing.</source>
+        <translation>Die Live-Vorschau kann nicht starten: QtWebEngineProcess fehlt.</translation>
+    </message>
+    <message>
+        <source>Desktop</source>
+        <translation>Desktop</translation>
+    </message>
+    <message>
+        <source>The menu shown whole, as on a wide screen</source>
+        <translation>Das ganze Menü, wie auf einem breiten Bildschirm</translation>
+    </message>
+    <message>
+        <source>Tablet</source>
+        <translation>Tablet</translation>
+    </message>
+    <message>
+        <source>A page %1 pixels wide, as on a tablet</source>
+        <translation>Eine Seite von %1 Pixel Breite, wie auf einem Tablet</translation>
+    </message>
+    <message>
+        <source>Phone</source>
+        <translation>Smartphone</translation>
+    </message>
+    <message>
+        <source>A page %1 pixels wide, as on a phone</source>
+        <translation>Eine Seite von %1 Pixel Breite, wie auf einem Smartphone</translation>
+    </message>
+    <message>
+        <source>The live preview stopped (its web engine ended with code %1).</source>
+        <translation>Die Live-Vorschau wurde beendet (ihre Web-Engine endete mit Code %1).</translation>
+    </message>
+    <message>
+        <source>The live preview could not load its page.</source>
+        <translation>Die Live-Vorschau konnte ihre Seite nicht laden.</translation>
+    </message>
+    <message>
+        <source>The live preview needs zephracore.js beside the component.</source>
+        <translation>Die Live-Vorschau braucht zephracore.js neben der Komponente.</translation>
+    </message>
+</context>
+<context>
     <name>CMenuStylePage</name>
     <message>
         <source>Size</source>
@@ -722,66 +782,6 @@
     <message>
         <source>The Corner&apos;s Y-coordinate:</source>
         <translation>Y-Koordinate der Ecke:</translation>
-    </message>
-</context>
-<context>
-    <name>CHelp</name>
-    <message>
-        <source>The browser %1 could not show the page:
-%2</source>
-        <translation>Der Browser %1 konnte die Seite nicht anzeigen:
-%2</translation>
-    </message>
-</context>
-<context>
-    <name>CMenuPreview</name>
-    <message>
-        <source>The live preview needs the program&apos;s window system.</source>
-        <translation>Die Live-Vorschau braucht das Fenstersystem des Programms.</translation>
-    </message>
-    <message>
-        <source>The live preview is not available in this program.</source>
-        <translation>Die Live-Vorschau ist in diesem Programm nicht verfügbar.</translation>
-    </message>
-    <message>
-        <source>The live preview cannot start: QtWebEngineProcess is missing.</source>
-        <translation>Die Live-Vorschau kann nicht starten: QtWebEngineProcess fehlt.</translation>
-    </message>
-    <message>
-        <source>Desktop</source>
-        <translation>Desktop</translation>
-    </message>
-    <message>
-        <source>The menu shown whole, as on a wide screen</source>
-        <translation>Das ganze Menü, wie auf einem breiten Bildschirm</translation>
-    </message>
-    <message>
-        <source>Tablet</source>
-        <translation>Tablet</translation>
-    </message>
-    <message>
-        <source>A page %1 pixels wide, as on a tablet</source>
-        <translation>Eine Seite von %1 Pixel Breite, wie auf einem Tablet</translation>
-    </message>
-    <message>
-        <source>Phone</source>
-        <translation>Smartphone</translation>
-    </message>
-    <message>
-        <source>A page %1 pixels wide, as on a phone</source>
-        <translation>Eine Seite von %1 Pixel Breite, wie auf einem Smartphone</translation>
-    </message>
-    <message>
-        <source>The live preview stopped (its web engine ended with code %1).</source>
-        <translation>Die Live-Vorschau wurde beendet (ihre Web-Engine endete mit Code %1).</translation>
-    </message>
-    <message>
-        <source>The live preview could not load its page.</source>
-        <translation>Die Live-Vorschau konnte ihre Seite nicht laden.</translation>
-    </message>
-    <message>
-        <source>The live preview needs zephracore.js beside the component.</source>
-        <translation>Die Live-Vorschau braucht zephracore.js neben der Komponente.</translation>
     </message>
 </context>
 <context>

@@ -752,22 +752,6 @@ Sie haben ein ungültiges Zeichen wie &apos;-&apos;, &apos;_&apos;, &apos;:&apos
 <context>
     <name>CPublishCommands</name>
     <message>
-        <source>&amp;Publish to Folder...</source>
-        <translation>&amp;In Ordner veröffentlichen...</translation>
-    </message>
-    <message>
-        <source>Write a folder ready to upload: the support files at their web paths and a page</source>
-        <translation>Einen Ordner zum Hochladen schreiben: die Begleitdateien unter ihren Webpfaden und eine Seite</translation>
-    </message>
-    <message>
-        <source>C&amp;heck Menu...</source>
-        <translation>Menü &amp;prüfen...</translation>
-    </message>
-    <message>
-        <source>List what visitors would stumble over: contrast, names, links, labels, depth</source>
-        <translation>Auflisten, worüber Besucher stolpern würden: Kontrast, Namen, Verweise, Beschriftungen, Tiefe</translation>
-    </message>
-    <message>
         <source>The menus of this widget could not be read; nothing was published.</source>
         <translation>Die Menüs dieses Widgets konnten nicht gelesen werden; es wurde nichts veröffentlicht.</translation>
     </message>
