@@ -1,10 +1,16 @@
 #include "component/designer/designersheet.h"
 
+#include "component/designer/controls/colorbutton.h"
 #include "component/server/ui/help.h"
 #include "component/server/zephra.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QToolButton>
 
 namespace {
 
@@ -64,6 +70,31 @@ void CDesignerSheet::AddPage(CDesignerPage* page, const QString& label) {
     m_bReverting = true;
     addTab(page, label);
     m_bReverting = wasReverting;
+    WatchEdits(page);
+}
+
+void CDesignerSheet::WatchEdits(CDesignerPage* page) {
+    // Only what the user does: programmatic changes (showing a node) emit none of these.
+    const auto edited = [this, page] {
+        if (m_pTree != nullptr && page == ActivePage())
+            m_pTree->PageEdited();
+    };
+    for (QLineEdit* edit : page->findChildren<QLineEdit*>()) {
+        // An editable drop-down's own line edit is covered by its activated signal.
+        if (qobject_cast<QComboBox*>(edit->parentWidget()) == nullptr)
+            connect(edit, &QLineEdit::editingFinished, this, edited);
+    }
+    for (QComboBox* combo : page->findChildren<QComboBox*>())
+        connect(combo, &QComboBox::activated, this, edited);
+    for (QAbstractButton* button : page->findChildren<QAbstractButton*>()) {
+        // Choices and colours (the page's own handler has asked for the colour by then); other
+        // push buttons open dialogs that store through PageStored themselves.
+        if (qobject_cast<QRadioButton*>(button) != nullptr ||
+            dynamic_cast<CColorButton*>(button) != nullptr ||
+            qobject_cast<QCheckBox*>(button) != nullptr ||
+            (qobject_cast<QToolButton*>(button) != nullptr && button->isCheckable()))
+            connect(button, &QAbstractButton::clicked, this, edited);
+    }
 }
 
 void CDesignerSheet::OnCurrentChanged(int /*index*/) {

@@ -45,6 +45,11 @@ public:
     // Font dialog, a "..." button, Auto-Calculate Size): the designer makes them one undo step
     // named text.
     virtual void PageStored(const QString& text) { (void)text; }
+    // The user finished an edit on the active page (left or confirmed a box, chose from a list,
+    // clicked a choice): the designer stores the page at once, without a message for a box that
+    // does not hold a valid value yet (that one is reported when the page is left), so the
+    // preview shows the change and it is one undo step.
+    virtual void PageEdited() {}
     // Runs change, which may set field values of any item and menu of the tree (never add,
     // remove or move records), as one undo step named text.
     virtual void ChangeTree(const QString& text, const std::function<void()>& change) {
@@ -92,7 +97,8 @@ public:
     // selection leaves it and on OK, ignoring the answer.
     void SetActive();
     bool KillActive();
-    // Adds a page (ownership passes to the sheet) under its tab label.
+    // Adds a page (ownership passes to the sheet) under its tab label; the user's finished edits
+    // on it reach the tree's PageEdited.
     void AddPage(CDesignerPage* page, const QString& label);
     CDesignerPage* ActivePage() const;
 
@@ -110,6 +116,7 @@ protected:
 
 private:
     void OnCurrentChanged(int index);
+    void WatchEdits(CDesignerPage* page);
 
     CZephra& m_owner;
     IDesignerTree* m_pTree;

@@ -3,6 +3,7 @@
 #include "component/designer/controls/designericons.h"
 #include "component/designer/controls/flaticonbutton.h"
 #include "component/designer/designerpreview.h"
+#include "component/designer/pages/dataexchange.h"
 #include "component/server/ui/prompt.h"
 #include "component/server/zephra.h"
 
@@ -515,6 +516,19 @@ void CDlgMenuDesigner::PushStep(QUndoCommand* step) {
 
 void CDlgMenuDesigner::SetSelectedNodeText(const QString& /*text*/) {
     // The page has stored the name or label already; the node reads it from the model.
+    CommitPage();
+}
+
+void CDlgMenuDesigner::PageEdited() {
+    if (m_bApplying || m_bCommitting || !m_pageNode.isValid())
+        return;
+    CDesignerSheet* sheet = SheetFor(m_pageNode);
+    if (sheet == nullptr || !sheet->isVisible())
+        return;
+    {
+        const CDataExchange::CQuiet quiet;
+        sheet->KillActive();
+    }
     CommitPage();
 }
 

@@ -82,6 +82,7 @@ public:
     // IDesignerTree.
     void SetSelectedNodeText(const QString& text) override;
     void PageStored(const QString& text) override;
+    void PageEdited() override;
     void ChangeTree(const QString& text, const std::function<void()>& change) override;
     // IStepSelection.
     void SelectRecordForStep(const void* record) override;

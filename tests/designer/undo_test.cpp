@@ -4,8 +4,10 @@
 
 #include "tests/designer/designerfixture.h"
 
+#include <QAbstractButton>
+#include <QColor>
 #include <QComboBox>
-#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -263,23 +265,31 @@ TEST_F(UndoTest, ApplyToReachesTheChosenMenus) {
 }
 
 TEST_F(UndoTest, FontDialogShowsTheLabelInTheChosenFace) {
+    // What the sample shows, not what fontconfig calls the face: a monospaced face gives a narrow
+    // and a wide letter the same advance (some installed Courier stand-ins do not report
+    // themselves as fixed pitch).
+    const auto monospaced = [](const QFont& font) {
+        const QFontMetrics metrics(font);
+        return metrics.horizontalAdvance(QLatin1Char('i')) ==
+               metrics.horizontalAdvance(QLatin1Char('W'));
+    };
     CWidget widget = Load(ThreeLevelParameters());
-    RunDesigner(widget, {[](CDesigner& d) {
+    RunDesigner(widget, {[&monospaced](CDesigner& d) {
                     d.Select(d.Node(kHome));
                     QWidget* page = d.Tab("ItemPropertySheet", "Normal");
-                    OnModal(QString::number(IDD_FONT), [](QDialog* font) {
+                    OnModal(QString::number(IDD_FONT), [&monospaced](QDialog* font) {
                         auto* sample = font->findChild<QLabel*>("FontSample");
                         ASSERT_NE(sample, nullptr);
                         EXPECT_EQ(sample->text(), "Home");
                         Child<QComboBox>(font, IDC_FONT_NAME)->setCurrentIndex(2); // Courier
                         Child<QLineEdit>(font, IDC_FONT_SIZE)->setText("18");
                         Child<QRadioButton>(font, IDC_FONT_BOLD)->setChecked(true);
-                        EXPECT_TRUE(QFontInfo(sample->font()).fixedPitch());
+                        EXPECT_TRUE(monospaced(sample->font()));
                         EXPECT_EQ(sample->font().pixelSize(), 18);
                         EXPECT_TRUE(sample->font().bold());
                         Child<QComboBox>(font, IDC_FONT_NAME)->setCurrentIndex(0); // TimesRoman
                         Child<QRadioButton>(font, IDC_FONT_ITALIC)->setChecked(true);
-                        EXPECT_FALSE(QFontInfo(sample->font()).fixedPitch());
+                        EXPECT_FALSE(monospaced(sample->font()));
                         EXPECT_TRUE(sample->font().italic());
                         EXPECT_FALSE(sample->font().bold());
                         font->reject();
@@ -288,6 +298,82 @@ TEST_F(UndoTest, FontDialogShowsTheLabelInTheChosenFace) {
                     EXPECT_EQ(d.Stack()->count(), 0);
                     d.Ok();
                 }});
+}
+
+TEST_F(UndoTest, FinishedEditsReachTheModelBeforeTheNodeIsLeft) {
+    // Each way of finishing an edit on a page stores it at once as one step, so the preview
+    // shows it while the node stays selected.
+    struct Case {
+        const char* name;
+        std::function<void(QWidget* style)> edit;
+    };
+    const Case cases[] = {
+        {"box left",
+         [](QWidget* style) {
+             auto* x = Child<QLineEdit>(style, IDC_STYLE_X);
+             x->setText("37");
+             emit x->editingFinished();
+         }},
+        {"list chosen",
+         [](QWidget* style) {
+             auto* back = Child<QComboBox>(style, IDC_STYLE_BACK_STYLE);
+             back->setCurrentIndex(back->currentIndex() == 0 ? 1 : 0);
+             emit back->activated(back->currentIndex());
+         }},
+        {"choice clicked",
+         [](QWidget* style) {
+             auto* horizontal = Child<QRadioButton>(style, IDC_STYLE_HORIZONTAL);
+             auto* vertical = Child<QRadioButton>(style, IDC_STYLE_VERTICAL);
+             (horizontal->isChecked() ? vertical : horizontal)->click();
+         }},
+        {"colour chosen",
+         [](QWidget* style) { Child<QAbstractButton>(style, IDC_STYLE_COLOR)->click(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CWidget widget = Load(ThreeLevelParameters());
+        const std::string original = Stored(widget);
+        m_answerer.Queue(kPromptColor, QColor(0x12, 0x34, 0x56));
+        RunDesigner(widget, {[&](CDesigner& d) {
+                                 d.Select(d.Node(kHome));
+                                 c.edit(d.Tab("ItemPropertySheet", "Style"));
+                             },
+                             [&](CDesigner& d) {
+                                 EXPECT_NE(Stored(widget), original);
+                                 EXPECT_EQ(d.Stack()->count(), 1);
+                                 d.Button(IDC_BUTTON_UNDO)->click();
+                                 EXPECT_EQ(Stored(widget), original);
+                                 d.Ok();
+                             }});
+    }
+}
+
+TEST_F(UndoTest, AFinishedEditWithABadNumberStoresTheRestAndComplainsOnLeaving) {
+    CWidget widget = Load(ThreeLevelParameters());
+    const std::string original = Stored(widget);
+    std::string stored;
+    RunDesigner(widget, {[&](CDesigner& d) {
+                             d.Select(d.Node(kHome));
+                             QWidget* style = d.Tab("ItemPropertySheet", "Style");
+                             Child<QLineEdit>(style, IDC_STYLE_BORDER)->setText("4");
+                             auto* x = Child<QLineEdit>(style, IDC_STYLE_X);
+                             x->setText("abc");
+                             emit x->editingFinished();
+                         },
+                         [&](CDesigner& d) {
+                             EXPECT_TRUE(m_answerer.Messages().isEmpty())
+                                 << "no message while the node stays selected";
+                             stored = Stored(widget);
+                             EXPECT_NE(stored, original) << "the border before the bad box";
+                             EXPECT_EQ(d.Stack()->count(), 1);
+                             d.Select(d.Node(kContact));
+                         },
+                         [&](CDesigner& d) {
+                             EXPECT_EQ(m_answerer.Messages(),
+                                       QStringList{"Please enter an integer."});
+                             EXPECT_EQ(Stored(widget), stored) << "the bad box stored nothing";
+                             d.Ok();
+                         }});
 }
 
 TEST_F(UndoTest, ButtonsNameTheStepAndCancelAsksOnlyWhenThereAreSteps) {

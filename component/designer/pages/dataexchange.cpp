@@ -53,6 +53,8 @@ CDataExchange::CDataExchange(QWidget* dialog, bool save, CDesignerPage* page)
 
 void CDataExchange::Fail(QWidget* control, const QString& message) {
     m_bFailed = true;
+    if (s_nQuiet > 0)
+        return;
     ComponentPrompt().Message(m_pDialog, message, QMessageBox::Ok, QMessageBox::Warning);
     if (m_pPage != nullptr)
         m_pPage->SetFailedControl(control);

@@ -54,7 +54,19 @@ public:
     void Check(QAbstractButton* box, int32_t& value);
     void Color(CColorButton* button, int32_t& value);
 
+    // While one lives, a failing check ends the pass without a message, focus or failed control:
+    // the designer stores a page this way after each finished edit and reports the failure when
+    // the page is left.
+    class CQuiet {
+    public:
+        CQuiet() { ++s_nQuiet; }
+        ~CQuiet() { --s_nQuiet; }
+        CQuiet(const CQuiet&) = delete;
+        CQuiet& operator=(const CQuiet&) = delete;
+    };
+
 private:
+    static inline int s_nQuiet = 0;
     void Fail(QWidget* control, const QString& message);
     bool Skip() const { return m_bFailed; }
 
