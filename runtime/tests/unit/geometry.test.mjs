@@ -71,7 +71,7 @@ describe('sub menus on screen', () => {
              { x: -120, y: 0, maxHeight: 0 }],
             ['bottom edge: up', rect(100, 650, 80, 20), rect(180, 650, 120, 100), { x: 80, y: 0 },
              { x: 80, y: -50, maxHeight: 0 }],
-            ['taller than the viewport: from the top, scrolling', rect(100, 100, 80, 20), rect(180, 100, 120, 900),
+            ['a pixel taller than the viewport: from the top, scrolling', rect(100, 100, 80, 20), rect(180, 100, 120, 701),
              { x: 80, y: 0 }, { x: 80, y: -100, maxHeight: 700 }],
             ['exactly as tall as the viewport: from the top, whole', rect(100, 100, 80, 20), rect(180, 100, 120, 700),
              { x: 80, y: 0 }, { x: 80, y: -100, maxHeight: 0 }],
