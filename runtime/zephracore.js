@@ -631,7 +631,7 @@
         '.zephra-box.zcol{display:block!important;width:auto!important;height:auto!important;',
         'float:none!important;background-image:none!important;min-height:44px}',
         '.zephra-box.zcol>.ztog{display:block;position:relative;width:44px;height:44px;margin:0;',
-        'padding:0;border:0;background:transparent;cursor:pointer;font:inherit}',
+        'padding:0;border:0;background:transparent;color:inherit;cursor:pointer;font:inherit}',
         '.zephra-box.zrtl.zcol>.ztog{margin-left:auto}',
         '.zephra-box.zcol>.ztog::before{content:"";position:absolute;left:11px;top:14px;width:22px;',
         'height:2px;background:currentColor;box-shadow:0 7px 0 currentColor,0 14px 0 currentColor}',
