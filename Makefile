@@ -23,8 +23,9 @@ BENCH_PACKAGES = libbenchmark-dev valgrind
 # Building and checking the Debian package (make package, test_package).
 PACKAGE_PACKAGES = dpkg-dev appstream desktop-file-utils
 FUZZ_PACKAGES = clang libclang-rt-14-dev
-# make lint: the formatting check of the C++ files.
-LINT_PACKAGES = clang-format
+# make lint: the formatting check of the C++ files, and ESLint on runtime/ (node and npm unless a
+# node is already there, then the npm packages of runtime/).
+LINT_PACKAGES = clang-format $(if $(shell command -v node),,nodejs npm)
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
@@ -45,7 +46,7 @@ help:
 	@echo "make package   build the Debian package into $(BUILD)/package/"
 	@echo "make translations  bring translations/*.ts up to date with the texts in the code (lupdate)"
 	@echo "make format    clang-format every C++ file in place"
-	@echo "make lint      check the formatting of every C++ file (what CI runs)"
+	@echo "make lint      check the formatting of every C++ file and lint the menu script (what CI runs)"
 	@echo "make clean     remove the build folders"
 
 # Installs only what is missing, so a prepared machine never touches the network.
@@ -66,13 +67,18 @@ endef
 BROWSER_PACKAGES = chromium firefox-esr webkit2gtk-driver xvfb default-jre-headless \
 	$(if $(shell command -v node),,nodejs npm)
 
-deps:
-	$(call install_missing,$(PACKAGES) $(BROWSER_PACKAGES) $(PACKAGE_PACKAGES))
+# The npm packages of runtime/ (playwright-core, terser, ESLint, ...), from its lock file.
+define install_npm_packages
 	@if [ ! -f runtime/node_modules/.package-lock.json ] || \
 	    [ runtime/package-lock.json -nt runtime/node_modules/.package-lock.json ]; then \
 	  echo "Installing the npm packages of runtime/"; \
 	  cd runtime && npm ci --no-audit --no-fund; \
 	fi
+endef
+
+deps:
+	$(call install_missing,$(PACKAGES) $(BROWSER_PACKAGES) $(PACKAGE_PACKAGES))
+	$(install_npm_packages)
 
 $(BUILD)/build.ninja:
 	cmake -S . -B $(BUILD) -G Ninja -DZEPHRA_WERROR=$(WERROR) $(CMAKE_ARGS)
@@ -161,10 +167,13 @@ bench-preview: build
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
-# Fails on the first C++ file that `make format` would change, and shows the lines.
+# Fails on the first C++ file that `make format` would change, and shows the lines; then on what
+# ESLint finds in zephracore.js, its tests and its benchmark (runtime/eslint.config.mjs).
 lint:
 	$(call install_missing,$(LINT_PACKAGES))
 	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
+	$(install_npm_packages)
+	cd runtime && ./node_modules/.bin/eslint .
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)

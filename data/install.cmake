@@ -16,7 +16,10 @@ foreach(file IN LISTS component_data)
   get_filename_component(folder ${file} DIRECTORY)
   install(FILES ${component_data_dir}/${file} DESTINATION ${ZEPHRA_INSTALL_DIR}/${folder})
 endforeach()
-install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/zephracore.js DESTINATION ${ZEPHRA_INSTALL_DIR})
+# The menu script, and its minified form with the source map that leads back to it.
+install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/zephracore.js ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/zephracore.min.js
+              ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/zephracore.min.js.map
+        DESTINATION ${ZEPHRA_INSTALL_DIR})
 install(FILES ${help_outputs} DESTINATION ${ZEPHRA_INSTALL_DIR}/help)
 
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/desktop/brimble-zephra.svg

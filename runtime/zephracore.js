@@ -99,31 +99,31 @@
  * Links, images and sounds resolve against the page, as the web paths of the widget are written.
  * Every text goes into the page through textContent and attributes; links with a scheme other
  * than http, https, mailto, ftp, file or news are not followed.
+ *
+ * The script has no build step: this file is what pages load (zephracore.min.js, made from it
+ * at build time, behaves the same). Loaded by node (no document), it touches nothing and hands
+ * its pure parts to module.exports: reading param lines and fields, the menu tree, geometry
+ * and looks, which tests/unit/ checks without a browser.
  */
 (function () {
     'use strict';
 
-    // A page that loads the script twice (two widgets, each with its line) runs it once.
-    if (typeof window.zephraInit === 'function') return;
-
-    var CLASS_FILE = 'zephracore.class';
-    var COMMA = '~@^`';
-    var LINE_BREAK = '|_#`';
-    var LIMIT = 100000;
-    var MAX_DEPTH = 1000;
-    var OPEN_DELAY = 150;
-    var CLOSE_DELAY = 400;
-    var LOAD_TIMEOUT = 4000;
-    var FONTS = ['serif', 'sans-serif', 'monospace'];
-    var SAFE_SCHEMES = /^(https?|mailto|ftp|file|news):$/i;
-
-    var boxCount = 0;
-    var boxes = [];
-    var idCount = 0;
-    var styleCount = 0;
-    var escapeWatched = false;
+    const CLASS_FILE = 'zephracore.class';
+    const COMMA = '~@^`';
+    const LINE_BREAK = '|_#`';
+    const LIMIT = 100000;
+    const MAX_DEPTH = 1000;
+    const OPEN_DELAY = 150;
+    const CLOSE_DELAY = 400;
+    const LOAD_TIMEOUT = 4000;
+    const FONTS = ['serif', 'sans-serif', 'monospace'];
+    const SAFE_SCHEMES = /^(https?|mailto|ftp|file|news):$/i;
+    // The style of a menu whose MStyle line is missing: that of a new menu.
+    const NEW_MENU_STYLE = '000000,01,0,0,40,15,80,20,5,0';
 
     // ---- Reading values ------------------------------------------------------------------
+    // Everything down to the looks works on strings, maps and plain objects only: under node
+    // it is what module.exports hands to the unit tests.
 
     function unescapeField(text) {
         if (text.indexOf('~') >= 0) text = text.split(COMMA).join(',');
@@ -133,21 +133,21 @@
 
     function fieldsOf(value) {
         if (!value) return [];
-        var parts = value.split(',');
-        for (var i = 0; i < parts.length; i++) parts[i] = unescapeField(parts[i]);
+        const parts = value.split(',');
+        for (let i = 0; i < parts.length; i++) parts[i] = unescapeField(parts[i]);
         return parts;
     }
 
     function field(fields, index) {
-        var text = fields[index];
+        const text = fields[index];
         return typeof text === 'string' ? text : '';
     }
 
     // Like C's atoi, kept within +-LIMIT.
-    function toNumber(text, fallback) {
-        var m = /^\s*([+-]?\d+)/.exec(text || '');
-        if (!m) return fallback === undefined ? 0 : fallback;
-        var n = parseInt(m[1], 10);
+    function toNumber(text, fallback = 0) {
+        const m = /^\s*([+-]?\d+)/.exec(text || '');
+        if (!m) return fallback;
+        const n = parseInt(m[1], 10);
         if (!(n > -LIMIT)) return -LIMIT;
         if (!(n < LIMIT)) return LIMIT;
         return n;
@@ -158,14 +158,30 @@
     }
 
     function digit(text, index, fallback) {
-        var c = (text || '').charAt(index);
+        const c = (text || '').charAt(index);
         return c >= '0' && c <= '9' ? c.charCodeAt(0) - 48 : fallback;
+    }
+
+    // Applet style: background colour, (unused), image, tiled, image x, image y, sound, progress
+    // bar, loading message. Web paths stay as written; the box resolves them against the page.
+    function readAppletStyle(value) {
+        const f = fieldsOf(value);
+        return {
+            back: toColour(field(f, 0), '#000000'),
+            image: field(f, 2),
+            tiled: toNumber(field(f, 3)) === 1,
+            imageX: toNumber(field(f, 4)),
+            imageY: toNumber(field(f, 5)),
+            sound: field(f, 6),
+            progressBar: field(f, 7) === '' ? true : toNumber(field(f, 7)) !== 0,
+            loadingMessage: field(f, 8)
+        };
     }
 
     // Menu style: colour, background code, orientation, corner, x, y, width, height, gap, border.
     function readMenuStyle(value) {
-        var f = fieldsOf(value);
-        var code = field(f, 1);
+        const f = fieldsOf(value);
+        const code = field(f, 1);
         return {
             back: toColour(field(f, 0), '#000000'),
             filled: code.length === 2 ? code.charAt(0) === '1' : false,
@@ -184,9 +200,9 @@
 
     // One state of the item style: twelve fields from base.
     function readLook(f, base) {
-        var codes = field(f, base + 2);
-        var aligns = field(f, base + 7);
-        var size = toNumber(field(f, base + 5), 14);
+        const codes = field(f, base + 2);
+        const aligns = field(f, base + 7);
+        const size = toNumber(field(f, base + 5), 14);
         return {
             back: toColour(field(f, base), '#000000'),
             text: toColour(field(f, base + 1), '#ffffff'),
@@ -206,7 +222,7 @@
 
     // Label, description, three images, two sounds, target, link.
     function readItem(value) {
-        var f = fieldsOf(value);
+        const f = fieldsOf(value);
         return {
             label: field(f, 0),
             description: field(f, 1),
@@ -220,14 +236,53 @@
         };
     }
 
+    // The param lines from first on (an element and its next siblings, or objects shaped like
+    // them), name to value as the browser decoded them; the first of two lines with one name wins.
+    function readParamLines(first) {
+        const params = new Map();
+        let count = 0;
+        for (let c = first; c; c = c.nextElementSibling) {
+            if (c.tagName !== 'PARAM') continue;
+            count++;
+            const reflected = typeof c.name === 'string' && typeof c.value === 'string';
+            const name = reflected ? c.name : c.getAttribute('name') || '';
+            if (!params.has(name)) params.set(name, reflected ? c.value : c.getAttribute('value') || '');
+        }
+        return {params: params, count: count};
+    }
+
+    // The param lines of an HTML5 block: one JSON object, name to value. Null when the text is
+    // not such an object.
+    function readJsonParams(text) {
+        let values;
+        try {
+            values = JSON.parse(text);
+        } catch {
+            return null;
+        }
+        if (!values || typeof values !== 'object' || Array.isArray(values)) return null;
+        const params = new Map();
+        for (const name of Object.keys(values)) params.set(name, String(values[name]));
+        return {params: params, count: params.size};
+    }
+
+    // When the box collapses into its menu button, from data-zephra-collapse: -1 never, a width
+    // in pixels (collapse while the room is narrower), or 0: whenever the menus do not fit.
+    function collapseRule(value) {
+        const text = (value || '').trim().toLowerCase();
+        if (text === 'never') return -1;
+        const width = toNumber(text, 0);
+        return width > 0 ? width : 0;
+    }
+
     // The shape of one block: numbered menu records linked into a forest. Styles and items are
-    // read only when a menu is built (prepare), so a large tree costs little before it is shown.
+    // read only when a menu is built (prepareMenu), so a large tree costs little before it is
+    // shown.
     function readTree(params, paramCount) {
-        var misc = params.get('Misc');
-        var entries = misc ? misc.split(',') : [];
-        var count = entries.length ? toNumber(entries[0]) : 0;
-        var guessed = !misc || !/^\s*[+-]?\d/.test(entries[0]);
-        var m, k;
+        const misc = params.get('Misc');
+        const entries = misc ? misc.split(',') : [];
+        let count = entries.length ? toNumber(entries[0]) : 0;
+        const guessed = !misc || !/^\s*[+-]?\d/.test(entries[0]);
         if (guessed) {
             // No shape at all: the menus found in a row from 0, the first one at the top.
             count = 0;
@@ -235,10 +290,10 @@
                 count++;
         }
         count = Math.max(0, Math.min(count, paramCount));
-        var menus = [];
-        var total = 0;
-        for (m = 0; m < count; m++) {
-            var itemCount = 0;
+        const menus = [];
+        let total = 0;
+        for (let m = 0; m < count; m++) {
+            let itemCount = 0;
             if (guessed) {
                 while (params.has('I' + m + '-' + itemCount) && itemCount < paramCount) itemCount++;
             } else {
@@ -249,59 +304,68 @@
             menus.push({number: m, count: itemCount, base: total, linked: false, items: null});
             total += itemCount;
         }
-        var owners = new Int32Array(total);
-        for (m = 0; m < count; m++) {
-            for (k = 0; k < menus[m].count; k++) owners[menus[m].base + k] = m;
+        const owners = new Int32Array(total);
+        for (let m = 0; m < count; m++) {
+            for (let k = 0; k < menus[m].count; k++) owners[menus[m].base + k] = m;
         }
-        var tops = [];
-        var subs = new Map();
+        const tops = [];
+        const subs = new Map();
         if (guessed) {
             if (menus.length) {
                 menus[0].linked = true;
                 tops.push(menus[0]);
             }
-        } else {
-            for (var i = 1 + count; i < entries.length; i++) {
-                var entry = entries[i];
-                var dash = entry.indexOf('-');
-                if (dash < 0) continue;
-                var n = /^\d+$/.test(entry.slice(dash + 1)) ? toNumber(entry.slice(dash + 1)) : -1;
-                var target = n >= 0 && n < menus.length ? menus[n] : null;
-                if (!target || target.linked) continue;
-                if (dash === 0) {
-                    target.linked = true;
-                    tops.push(target);
-                    continue;
-                }
-                var j = /^\d+$/.test(entry.slice(0, dash)) ? toNumber(entry.slice(0, dash)) : -1;
-                // Menus are numbered in pre-order, so a sub menu always has a larger number than
-                // the menu of its item; any other link would close a cycle.
-                if (j < 0 || j >= total || subs.has(j) || owners[j] >= n) continue;
+            return {tops: tops, subs: subs};
+        }
+        for (let i = 1 + count; i < entries.length; i++) {
+            const entry = entries[i];
+            const dash = entry.indexOf('-');
+            if (dash < 0) continue;
+            const n = /^\d+$/.test(entry.slice(dash + 1)) ? toNumber(entry.slice(dash + 1)) : -1;
+            const target = n >= 0 && n < menus.length ? menus[n] : null;
+            if (!target || target.linked) continue;
+            if (dash === 0) {
                 target.linked = true;
-                subs.set(j, target);
+                tops.push(target);
+                continue;
             }
+            const j = /^\d+$/.test(entry.slice(0, dash)) ? toNumber(entry.slice(0, dash)) : -1;
+            // Menus are numbered in pre-order, so a sub menu always has a larger number than the
+            // menu of its item; any other link would close a cycle.
+            if (j < 0 || j >= total || subs.has(j) || owners[j] >= n) continue;
+            target.linked = true;
+            subs.set(j, target);
         }
         return {tops: tops, subs: subs};
     }
 
-    // Reads the style and the items of a menu record, once.
-    function prepare(box, menu) {
+    // Reads the style and the items of a menu record, once. subs: the sub menus by global item
+    // index, from readTree.
+    function prepareMenu(menu, params, subs) {
         if (menu.items) return menu;
-        var params = box.params;
-        menu.style = readMenuStyle(params.get('MStyle-' + menu.number) || '000000,01,0,0,40,15,80,20,5,0');
+        menu.style = readMenuStyle(params.get('MStyle-' + menu.number) || NEW_MENU_STYLE);
         menu.looksValue = params.get('IStyle-' + menu.number) || '';
         menu.items = [];
-        for (var k = 0; k < menu.count; k++) {
+        for (let k = 0; k < menu.count; k++) {
             menu.items.push({menu: menu, k: k, line: params.get('I' + menu.number + '-' + k) || '',
-                             sub: box.subs.get(menu.base + k) || null});
+                             sub: subs.get(menu.base + k) || null});
         }
         return menu;
+    }
+
+    // Whether any item of the menu has a line: a menu of empty cells is not shown.
+    function hasContent(menu, params, subs) {
+        prepareMenu(menu, params, subs);
+        for (let i = 0; i < menu.items.length; i++) {
+            if (menu.items[i].line) return true;
+        }
+        return false;
     }
 
     // ---- Geometry ------------------------------------------------------------------------
 
     function menuRect(style, n) {
-        var w, h;
+        let w, h;
         if (style.vertical) {
             w = style.w;
             h = n * (style.h + style.gap) - style.gap;
@@ -313,16 +377,221 @@
             w += 1;
             h += 1;
         }
-        var left = style.x, top = style.y;
+        let left = style.x, top = style.y;
         if (style.corner === 1) left -= w;
         else if (style.corner === 2) { left -= w; top -= h; }
         else if (style.corner === 3) top -= h;
         return {left: left, top: top, width: Math.max(0, w), height: Math.max(0, h)};
     }
 
-    // ---- Styles --------------------------------------------------------------------------
+    // Where item k's cell starts within its menu.
+    function cellOffset(style, k) {
+        const step = style.vertical ? style.h + style.gap : style.w + style.gap;
+        return style.vertical ? {x: 0, y: k * step} : {x: k * step, y: 0};
+    }
 
-    var BASE_CSS = [
+    // The room the menus need beside a box of the given width: from the leftmost to the
+    // rightmost edge of the box and the top-level menus' rectangles.
+    function roomNeeded(width, rects) {
+        let least = 0, most = width;
+        for (const rect of rects) {
+            least = Math.min(least, rect.left);
+            most = Math.max(most, rect.left + rect.width);
+        }
+        return most - least;
+    }
+
+    // The box's own size and place from the applet's width, height and align attributes:
+    // width in pixels (0 for a percentage, which follows the container), the CSS, and whether
+    // it floats.
+    function boxLayout(width, height, align) {
+        width = width || '';
+        height = height || '';
+        const percent = /^\s*\d+%\s*$/.test(width);
+        const pixels = percent ? 0 : Math.max(0, toNumber(width, 0));
+        let css = 'width:' + (percent ? width.trim() : pixels + 'px') +
+            ';height:' + (/^\s*\d+%\s*$/.test(height) ? height.trim() : Math.max(0, toNumber(height, 0)) + 'px') + ';';
+        align = (align || 'baseline').toLowerCase();
+        if (align === 'left' || align === 'right') css += 'float:' + align + ';';
+        else if (align === 'absmiddle' || align === 'middle') css += 'vertical-align:middle;';
+        else if (align === 'texttop') css += 'vertical-align:text-top;';
+        else if (align === 'absbottom' || align === 'bottom') css += 'vertical-align:bottom;';
+        else if (align === 'top') css += 'vertical-align:top;';
+        else css += 'vertical-align:baseline;';
+        return {width: pixels, css: css, floats: align === 'left' || align === 'right'};
+    }
+
+    // A sub menu that would pass the right or bottom edge of the viewport (the left edge on a
+    // right-to-left page) opens on the other side of its item or moves up; where it fits, the
+    // model's place holds. One taller than the viewport scrolls within itself.
+    //   view: the viewport's width and height; item: the opening item's rectangle; sub: the sub
+    //   menu's rectangle at the model's place; place: that place ({x, y}, from the item's left
+    //   edge, or its right edge on a right-to-left page).
+    // Answers the place to take and the height to scroll within (0: none).
+    function placeOnScreen(view, item, sub, place, rtl) {
+        const w = sub.width, h = sub.height;
+        const result = {x: place.x, y: place.y, maxHeight: 0};
+        if (sub.right > view.width || sub.left < 0) {
+            // Mirrored about the item: the same distance from its other edge.
+            const mirrored = rtl ? item.right - (item.width - place.x - w) - w
+                                 : item.left + item.width - place.x - w;
+            const bad = Math.max(0, sub.right - view.width) + Math.max(0, -sub.left);
+            const worse = Math.max(0, mirrored + w - view.width) + Math.max(0, -mirrored);
+            let left = worse < bad ? mirrored : sub.left;
+            if (left + w > view.width) left = view.width - w;
+            if (left < 0) left = 0;
+            result.x = rtl ? item.right - left - w : left - item.left;
+        }
+        if (sub.bottom > view.height) {
+            const top = Math.max(0, view.height - h);
+            result.y = place.y + top - sub.top;
+            if (h > view.height) result.maxHeight = view.height;
+        }
+        return result;
+    }
+
+    // The keys that move along a menu (next, previous), into the sub menu of an item (into) and
+    // back to the item that opened the menu (back). The collapsed panel counts as vertical; on a
+    // right-to-left page left and right swap.
+    function arrowKeys(vertical, rtl) {
+        const forward = rtl ? 'ArrowLeft' : 'ArrowRight', backward = rtl ? 'ArrowRight' : 'ArrowLeft';
+        return {
+            next: vertical ? 'ArrowDown' : forward,
+            previous: vertical ? 'ArrowUp' : backward,
+            into: vertical ? forward : 'ArrowDown',
+            back: vertical ? backward : 'ArrowUp'
+        };
+    }
+
+    // ---- Looks ---------------------------------------------------------------------------
+
+    function gradient(look) {
+        const b = look.background;
+        if (b < 2 || b > 9) return '';
+        const direction = b <= 5 ? 'to right' : 'to bottom';
+        const kind = (b - 2) % 4; // black to colour, white to colour, colour to black, colour to white
+        const from = kind === 0 ? '#000000' : kind === 1 ? '#ffffff' : look.back;
+        const to = kind === 0 || kind === 1 ? look.back : kind === 2 ? '#000000' : '#ffffff';
+        if (look.gradient === 0) return 'linear-gradient(' + direction + ',' + from + ',' + to + ')';
+        return 'linear-gradient(' + direction + ',' + from + ',' + to + ' 50%,' + from + ')';
+    }
+
+    function isLight(hex) {
+        const r = parseInt(hex.substr(1, 2), 16), g = parseInt(hex.substr(3, 2), 16),
+            b = parseInt(hex.substr(5, 2), 16);
+        return r * 299 + g * 587 + b * 114 > 128000;
+    }
+
+    function effect(look) {
+        const ring = isLight(look.text) ? '#000000' : '#ffffff';
+        const light = 'rgba(255,255,255,0.8)', dark = 'rgba(0,0,0,0.7)';
+        switch (look.effect) {
+        case 1: return '1px 0 0 ' + ring + ',-1px 0 0 ' + ring + ',0 1px 0 ' + ring + ',0 -1px 0 ' + ring;
+        case 2: return '-1px -1px 0 ' + dark + ',1px 1px 0 ' + light;
+        case 3: return '1px 1px 0 ' + dark + ',-1px -1px 0 ' + light;
+        case 4: return '2px 2px 2px rgba(0,0,0,0.75)';
+        default: return 'none';
+        }
+    }
+
+    function bevel(border) {
+        const light = 'rgba(255,255,255,0.85)', dark = 'rgba(0,0,0,0.55)';
+        if (border === 1) return 'inset 1px 1px 0 ' + light + ',inset -1px -1px 0 ' + dark;
+        if (border === 2) return 'inset 1px 1px 0 ' + dark + ',inset -1px -1px 0 ' + light;
+        return 'none';
+    }
+
+    function alignCss(align, offset, text) {
+        if (align === 1) {
+            return 'left:50%;right:auto;margin-left:' + offset + 'px;transform:translate(-50%,-50%);' +
+                (text ? 'text-align:center;' : '');
+        }
+        if (align === 2) {
+            return 'left:auto;right:' + offset + 'px;margin-left:0;transform:translateY(-50%);' +
+                (text ? 'text-align:right;' : '');
+        }
+        return 'left:' + offset + 'px;right:auto;margin-left:0;transform:translateY(-50%);' +
+            (text ? 'text-align:left;' : '');
+    }
+
+    // Declarations for the cell, its text and its image in one state. On a right-to-left page
+    // left and right alignment swap, with the menus.
+    function lookCss(look, rtl) {
+        const g = gradient(look);
+        const background = look.background === 0 ? 'transparent' : g ? look.back + ' ' + g : look.back;
+        const textAlign = rtl && look.textAlign !== 1 ? 2 - look.textAlign : look.textAlign;
+        const imageAlign = rtl && look.imageAlign !== 1 ? 2 - look.imageAlign : look.imageAlign;
+        return {
+            cell: 'background:' + background + ';color:' + look.text + ';box-shadow:' +
+                bevel(look.border) + ';font-family:' + (FONTS[look.font] || 'serif') +
+                ';font-size:' + look.size + 'px;font-weight:' + (look.fontStyle === 1 ? 'bold' : 'normal') +
+                ';font-style:' + (look.fontStyle === 2 ? 'italic' : 'normal') + ';text-shadow:' +
+                effect(look) + ';',
+            color: look.text,
+            text: alignCss(textAlign, rtl && textAlign === 1 ? -look.textOffset : look.textOffset, true),
+            image: alignCss(imageAlign, rtl && imageAlign === 1 ? -look.imageOffset : look.imageOffset, false)
+        };
+    }
+
+    // The rules of the style class name: cells of w x h pixels in the three looks of the item
+    // style looksValue (normal, mouse-over, clicked), one rule a string.
+    function styleRules(name, looksValue, w, h, rtl) {
+        const f = fieldsOf(looksValue);
+        const states = [lookCss(readLook(f, 0), rtl), lookCss(readLook(f, 12), rtl), lookCss(readLook(f, 24), rtl)];
+        const sel = '.' + name + '>li>.zc';
+        const over = [':hover', ':focus', '.zopen'];
+        const down = [':active', '.zdown', '.zcur'];
+        const list = (suffixes, tail) => suffixes.map((s) => sel + s + tail).join(',');
+        const expander = '.' + name + '>li>.zx';
+        return [
+            '.' + name + '>li{width:' + w + 'px;height:' + h + 'px}',
+            sel + '{' + states[0].cell + '}',
+            sel + ' .zt{' + states[0].text + '}',
+            sel + ' .zi{' + states[0].image + '}',
+            list(over, '') + '{' + states[1].cell + '}',
+            list(over, ' .zt') + '{' + states[1].text + '}',
+            list(over, ' .zi') + '{' + states[1].image + '}',
+            list(down, '') + '{' + states[2].cell + '}',
+            list(down, ' .zt') + '{' + states[2].text + '}',
+            list(down, ' .zi') + '{' + states[2].image + '}',
+            expander + '{color:' + states[0].color + '}',
+            expander + ':is(:hover,:focus,[aria-expanded=true]),' + list(over, '+.zx') +
+                '{color:' + states[1].color + '}'
+        ];
+    }
+
+    // A link, image or sound address resolved against base; '' for none and for schemes that
+    // are not followed.
+    function safeUrl(base, text) {
+        if (!text) return '';
+        try {
+            const url = new URL(text, base);
+            return SAFE_SCHEMES.test(url.protocol) ? url.href : '';
+        } catch {
+            return '';
+        }
+    }
+
+    // Under node there is no page: the unit tests take the functions above.
+    if (typeof document === 'undefined') {
+        if (typeof module !== 'undefined' && module.exports) {
+            module.exports = {
+                unescapeField, fieldsOf, field, toNumber, toColour, digit, readAppletStyle,
+                readMenuStyle, readLook, readItem, readParamLines, readJsonParams, collapseRule,
+                readTree, prepareMenu, hasContent, menuRect, cellOffset, roomNeeded, boxLayout,
+                placeOnScreen, arrowKeys, gradient, isLight, effect, bevel, alignCss, lookCss,
+                styleRules, safeUrl
+            };
+        }
+        return;
+    }
+
+    // A page that loads the script twice (two widgets, each with its line) runs it once.
+    if (typeof window.zephraInit === 'function') return;
+
+    // ---- The page's style sheet ----------------------------------------------------------
+
+    const BASE_CSS = [
         '.zephra-box{position:relative;display:inline-block;z-index:10;text-align:left;',
         'line-height:normal;font-size:0;box-sizing:content-box;padding:0;margin:0;border:0}',
         '.zephra-box>.zpanel{position:absolute;left:0;top:0;right:0;bottom:0}',
@@ -362,7 +631,7 @@
         '.zephra-box.zcol{display:block!important;width:auto!important;height:auto!important;',
         'float:none!important;background-image:none!important;min-height:44px}',
         '.zephra-box.zcol>.ztog{display:block;position:relative;width:44px;height:44px;margin:0;',
-        'padding:0;border:0;background:transparent;cursor:pointer;font:inherit}',
+        'padding:0;border:0;background:transparent;color:inherit;cursor:pointer;font:inherit}',
         '.zephra-box.zrtl.zcol>.ztog{margin-left:auto}',
         '.zephra-box.zcol>.ztog::before{content:"";position:absolute;left:11px;top:14px;width:22px;',
         'height:2px;background:currentColor;box-shadow:0 7px 0 currentColor,0 14px 0 currentColor}',
@@ -391,7 +660,7 @@
     // appending text to the element would make the browser parse the whole sheet again for
     // every menu, which grows with the square of the number of distinct styles.
     function sheetOf(doc) {
-        var style = doc.getElementById('zephracore-style');
+        let style = doc.getElementById('zephracore-style');
         if (!style) {
             style = doc.createElement('style');
             style.id = 'zephracore-style';
@@ -401,242 +670,280 @@
         return style;
     }
 
-    function insertRules(box, rules) {
-        if (!rules.length) return;
-        var style = sheetOf(box.doc);
-        var sheet = style.sheet;
-        if (!sheet) {
-            // Not rendered (no browsing context): plain text is all there is.
-            style.appendChild(box.doc.createTextNode(rules.join('\n')));
-            return;
-        }
-        var list = sheet.cssRules;
-        for (var i = 0; i < rules.length; i++) {
-            try {
-                var at = sheet.insertRule(rules[i], list.length);
-                box.cssRules.push(list[at]);
-            } catch (e) {
-                // A rule this browser cannot read leaves its look to the defaults.
-            }
-        }
+    function cssId(id) {
+        return window.CSS && CSS.escape ? CSS.escape(id) : id.replace(/[^\w-]/g, '_');
     }
 
-    function removeRules(box) {
-        var style = box.doc.getElementById('zephracore-style');
-        var sheet = style && style.sheet;
-        if (!sheet || !box.cssRules.length) return;
-        var mine = new Set(box.cssRules);
-        for (var i = sheet.cssRules.length - 1; i >= 0; i--) {
-            if (mine.has(sheet.cssRules[i])) sheet.deleteRule(i);
-        }
-        box.cssRules = [];
-    }
-
-    function gradient(look) {
-        var b = look.background;
-        if (b < 2 || b > 9) return '';
-        var direction = b <= 5 ? 'to right' : 'to bottom';
-        var kind = (b - 2) % 4; // black to colour, white to colour, colour to black, colour to white
-        var from = kind === 0 ? '#000000' : kind === 1 ? '#ffffff' : look.back;
-        var to = kind === 0 || kind === 1 ? look.back : kind === 2 ? '#000000' : '#ffffff';
-        if (look.gradient === 0) return 'linear-gradient(' + direction + ',' + from + ',' + to + ')';
-        return 'linear-gradient(' + direction + ',' + from + ',' + to + ' 50%,' + from + ')';
-    }
-
-    function isLight(hex) {
-        var r = parseInt(hex.substr(1, 2), 16), g = parseInt(hex.substr(3, 2), 16),
-            b = parseInt(hex.substr(5, 2), 16);
-        return r * 299 + g * 587 + b * 114 > 128000;
-    }
-
-    function effect(look) {
-        var ring = isLight(look.text) ? '#000000' : '#ffffff';
-        var light = 'rgba(255,255,255,0.8)', dark = 'rgba(0,0,0,0.7)';
-        switch (look.effect) {
-        case 1: return '1px 0 0 ' + ring + ',-1px 0 0 ' + ring + ',0 1px 0 ' + ring + ',0 -1px 0 ' + ring;
-        case 2: return '-1px -1px 0 ' + dark + ',1px 1px 0 ' + light;
-        case 3: return '1px 1px 0 ' + dark + ',-1px -1px 0 ' + light;
-        case 4: return '2px 2px 2px rgba(0,0,0,0.75)';
-        default: return 'none';
-        }
-    }
-
-    function bevel(border) {
-        var light = 'rgba(255,255,255,0.85)', dark = 'rgba(0,0,0,0.55)';
-        if (border === 1) return 'inset 1px 1px 0 ' + light + ',inset -1px -1px 0 ' + dark;
-        if (border === 2) return 'inset 1px 1px 0 ' + dark + ',inset -1px -1px 0 ' + light;
-        return 'none';
-    }
-
-    // Declarations for the cell, its text and its image in one state. On a right-to-left page
-    // left and right alignment swap, with the menus.
-    function lookCss(look, rtl) {
-        var g = gradient(look);
-        var background = look.background === 0 ? 'transparent' : g ? look.back + ' ' + g : look.back;
-        var textAlign = rtl && look.textAlign !== 1 ? 2 - look.textAlign : look.textAlign;
-        var imageAlign = rtl && look.imageAlign !== 1 ? 2 - look.imageAlign : look.imageAlign;
-        return {
-            cell: 'background:' + background + ';color:' + look.text + ';box-shadow:' +
-                bevel(look.border) + ';font-family:' + (FONTS[look.font] || 'serif') +
-                ';font-size:' + look.size + 'px;font-weight:' + (look.fontStyle === 1 ? 'bold' : 'normal') +
-                ';font-style:' + (look.fontStyle === 2 ? 'italic' : 'normal') + ';text-shadow:' +
-                effect(look) + ';',
-            color: look.text,
-            text: alignCss(textAlign, rtl && textAlign === 1 ? -look.textOffset : look.textOffset, true),
-            image: alignCss(imageAlign, rtl && imageAlign === 1 ? -look.imageOffset : look.imageOffset, false)
-        };
-    }
-
-    function alignCss(align, offset, text) {
-        if (align === 1) {
-            return 'left:50%;right:auto;margin-left:' + offset + 'px;transform:translate(-50%,-50%);' +
-                (text ? 'text-align:center;' : '');
-        }
-        if (align === 2) {
-            return 'left:auto;right:' + offset + 'px;margin-left:0;transform:translateY(-50%);' +
-                (text ? 'text-align:right;' : '');
-        }
-        return 'left:' + offset + 'px;right:auto;margin-left:0;transform:translateY(-50%);' +
-            (text ? 'text-align:left;' : '');
-    }
-
-    // One class per distinct item style and cell size; many menus share one. Each rule goes into
-    // rules on its own.
-    function styleClass(box, menu, rules) {
-        var key = menu.looksValue + '|' + menu.style.w + 'x' + menu.style.h;
-        var name = box.classes.get(key);
-        if (name) return name;
-        name = 'zs' + (++styleCount);
-        box.classes.set(key, name);
-        var f = fieldsOf(menu.looksValue);
-        var states = [lookCss(readLook(f, 0), box.rtl), lookCss(readLook(f, 12), box.rtl),
-                      lookCss(readLook(f, 24), box.rtl)];
-        var sel = '.' + name + '>li>.zc';
-        var over = [':hover', ':focus', '.zopen'];
-        var down = [':active', '.zdown', '.zcur'];
-        function list(suffixes, tail) {
-            return suffixes.map(function (s) { return sel + s + tail; }).join(',');
-        }
-        var expander = '.' + name + '>li>.zx';
-        rules.push('.' + name + '>li{width:' + menu.style.w + 'px;height:' + menu.style.h + 'px}');
-        rules.push(sel + '{' + states[0].cell + '}');
-        rules.push(sel + ' .zt{' + states[0].text + '}');
-        rules.push(sel + ' .zi{' + states[0].image + '}');
-        rules.push(list(over, '') + '{' + states[1].cell + '}');
-        rules.push(list(over, ' .zt') + '{' + states[1].text + '}');
-        rules.push(list(over, ' .zi') + '{' + states[1].image + '}');
-        rules.push(list(down, '') + '{' + states[2].cell + '}');
-        rules.push(list(down, ' .zt') + '{' + states[2].text + '}');
-        rules.push(list(down, ' .zi') + '{' + states[2].image + '}');
-        rules.push(expander + '{color:' + states[0].color + '}');
-        rules.push(expander + ':is(:hover,:focus,[aria-expanded=true]),' + list(over, '+.zx') +
-                   '{color:' + states[1].color + '}');
-        return name;
-    }
-
-    // ---- Building ------------------------------------------------------------------------
-
-    function safeUrl(doc, text) {
-        if (!text) return '';
-        try {
-            var url = new URL(text, doc.baseURI);
-            return SAFE_SCHEMES.test(url.protocol) ? url.href : '';
-        } catch (e) {
-            return '';
-        }
-    }
-
-    function addImage(box, cell, src, cls) {
-        var img = box.doc.createElement('img');
-        img.className = 'zi ' + cls;
-        img.alt = '';
-        img.decoding = 'async';
-        img.src = src;
-        box.images.add(img.src);
-        cell.appendChild(img);
-    }
+    // ---- Small helpers on the page ------------------------------------------------------
 
     // The page's own address without its fragment: links to it mark the current page.
     function pageAddress(doc) {
         return String(doc.URL || '').split('#')[0];
     }
 
-    function samePage(box, href) {
-        return !!href && href.split('#')[0] === box.page;
+    // The direction of the applet's place: the nearest dir attribute above it.
+    function isRightToLeft(applet) {
+        const holder = applet.closest ? applet.closest('[dir]') : null;
+        return !!holder && (holder.getAttribute('dir') || '').trim().toLowerCase() === 'rtl';
     }
 
-    function buildItem(box, item, depth, menuEl) {
-        var doc = box.doc;
-        var data = item.line ? readItem(item.line) : null;
-        var li = doc.createElement('li');
-        var style = item.menu.style;
-        var step = style.vertical ? style.h + style.gap : style.w + style.gap;
-        var side = box.rtl ? 'right:' : 'left:';
-        li.style.cssText = style.vertical ? side + '0;top:' + item.k * step + 'px'
-                                          : side + item.k * step + 'px;top:0';
-        menuEl.appendChild(li);
-        if (!data) return null;
+    function subOf(li) {
+        const last = li.lastElementChild;
+        return last && last.tagName === 'UL' ? last : null;
+    }
 
-        var opens = item.sub && depth + 1 < MAX_DEPTH && hasContent(box, item.sub);
-        var href = safeUrl(doc, data.link);
-        var cell;
-        if (href) {
-            cell = doc.createElement('a');
-            cell.href = href;
-            var target = data.target;
-            var keyword = target.toLowerCase();
-            if (target && keyword !== '_self') {
-                cell.target = target;
-                // Target keywords are read without regard to case, so "_BLANK" opens a new
-                // window too, and must not hand it this page.
-                if (keyword === '_blank') cell.rel = 'noopener';
-            }
-            if (samePage(box, href)) {
-                cell.setAttribute('aria-current', 'page');
-                cell.classList.add('zcur');
-            }
-        } else {
-            cell = doc.createElement('button');
-            cell.type = 'button';
-            if (!opens) cell.setAttribute('aria-disabled', 'true');
+    function stopTimer(record, name) {
+        if (record && record[name]) {
+            clearTimeout(record[name]);
+            record[name] = 0;
         }
-        cell.classList.add('zc');
-        cell.setAttribute('data-zephra-item', item.menu.number + '/' + item.k);
-        var name = data.label.replace(/\s+/g, ' ').trim();
-        if (!name) {
-            name = data.description.trim() || data.link.trim() || 'Menu item';
-            cell.setAttribute('aria-label', name);
-        }
-        if (data.description) cell.title = data.description;
+    }
 
-        var normal = data.imageNormal && safeUrl(doc, data.imageNormal);
-        var over = (data.imageOver && safeUrl(doc, data.imageOver)) || normal;
-        var click = (data.imageClick && safeUrl(doc, data.imageClick)) || over;
-        if (normal || over || click) {
-            if (normal === over && over === click) {
-                addImage(box, cell, normal, 'zall');
+    function isEscape(e) {
+        return e.key === 'Escape' || e.key === 'Esc';
+    }
+
+    // Sub menus are built while the page is idle; a page that is never idle still gets them, a
+    // step at least every half second.
+    function whenIdle(f) {
+        if (window.requestIdleCallback) return requestIdleCallback(f, {timeout: 500});
+        return setTimeout(() => f({timeRemaining: () => 8}), 1);
+    }
+
+    // ---- Boxes ---------------------------------------------------------------------------
+
+    let boxCount = 0;
+    let idCount = 0;
+    let styleCount = 0;
+    let escapeWatched = false;
+    // The boxes alive in the page, for the page-wide Escape and the preview's hooks.
+    const boxes = [];
+
+    // One menu box: the nav that stands in for an applet (or an HTML5 block), with its menus
+    // and everything the script keeps about them. Nodes carry no properties of the script's:
+    // what it knows of an item is its record, found through records (by cell or expand button)
+    // and liRecords (by list item); what it knows of a menu list, through lists.
+    //   Item record: {li, cell, opener (the cell or its expand button, when it opens a sub
+    //     menu), href, sounds, sub (the sub menu's list once built), pending (what to build it
+    //     from until then), openTimer, closeTimer}.
+    //   List state: {place (the model's x and y), vertical, open (the item whose sub menu is
+    //     open)}.
+    class MenuBox {
+        constructor(block) {
+            const applet = block.applet;
+            const doc = applet.ownerDocument;
+            this.doc = doc;
+            this.applet = applet;
+            this.standIn = block.standIn || null;
+            this.params = block.params;
+            this.subs = new Map();
+            this.classes = new Map();
+            this.images = new Set();
+            this.records = new WeakMap();
+            this.liRecords = new WeakMap();
+            this.lists = new WeakMap();
+            this.audio = new Map();
+            this.queue = [];
+            this.queued = 0;
+            this.cssRules = [];
+            this.rtl = isRightToLeft(applet);
+            this.collapse = collapseRule(applet.getAttribute('data-zephra-collapse'));
+            this.collapsed = false;
+            this.page = pageAddress(doc);
+            this.dead = false;
+            this.abort = null;
+            this.observer = null;
+            this.restore = null;
+            // The item that gets the focus back from a sub menu, without opening it again.
+            this.quietFocus = null;
+            // The kind of pointer of the press under way, and whether one is.
+            this.pointer = '';
+            this.pointerDown = false;
+            this.pressTimer = 0;
+            this.build(block.count);
+        }
+
+        // ---- Building --------------------------------------------------------------------
+
+        build(paramCount) {
+            const doc = this.doc, applet = this.applet;
+            const nav = doc.createElement('nav');
+            this.nav = nav;
+            boxCount++;
+            let id = applet.id;
+            const holder = id ? doc.getElementById(id) : null;
+            if (!id || (holder && holder !== applet)) {
+                do {
+                    id = 'zephra-box-' + (++idCount);
+                } while (doc.getElementById(id));
+            }
+            nav.id = id;
+            nav.className = 'zephra-box' + (this.rtl ? ' zrtl' : '') + (applet.className ? ' ' + applet.className : '');
+            const label = applet.getAttribute('alt') || applet.getAttribute('title') ||
+                applet.getAttribute('name') || (boxCount > 1 ? 'Menu ' + boxCount : 'Menu');
+            nav.setAttribute('aria-label', label);
+
+            const layout = boxLayout(applet.getAttribute('width'), applet.getAttribute('height'),
+                                     applet.getAttribute('align'));
+            this.width = layout.width;
+            this.floats = layout.floats;
+            const look = readAppletStyle(this.params.get('ApStyle') || '');
+            this.back = look.back;
+            nav.style.cssText = layout.css + 'background-color:' + look.back + ';color:' +
+                (isLight(look.back) ? '#000000' : '#ffffff') + ';';
+            const image = safeUrl(doc.baseURI, look.image);
+            if (image) {
+                nav.style.backgroundImage = 'url("' + image.replace(/["\\\n\r]/g, encodeURIComponent) + '")';
+                if (look.tiled) {
+                    nav.style.backgroundRepeat = 'repeat';
+                    nav.style.backgroundPosition = '0 0';
+                } else {
+                    nav.style.backgroundRepeat = 'no-repeat';
+                    nav.style.backgroundPosition = look.imageX + 'px ' + look.imageY + 'px';
+                }
+                this.images.add(image);
+            }
+            this.backgroundSound = safeUrl(doc.baseURI, look.sound);
+            this.progressBar = look.progressBar;
+            this.loadingMessage = look.loadingMessage;
+
+            // The menu button of the collapsed form, and the panel that holds the menus.
+            const toggle = doc.createElement('button');
+            toggle.type = 'button';
+            toggle.className = 'ztog';
+            toggle.setAttribute('aria-label', label);
+            toggle.setAttribute('aria-expanded', 'false');
+            toggle.setAttribute('aria-controls', id + '-panel');
+            const panel = doc.createElement('div');
+            panel.className = 'zpanel';
+            panel.id = id + '-panel';
+            nav.appendChild(toggle);
+            nav.appendChild(panel);
+            this.toggle = toggle;
+            this.panel = panel;
+
+            let tops = [];
+            try {
+                const tree = readTree(this.params, paramCount);
+                tops = tree.tops;
+                this.subs = tree.subs;
+            } catch {
+                tops = [];
+            }
+            const rects = [];
+            const rules = [];
+            for (const top of tops) {
+                if (!this.hasContent(top)) continue;
+                try {
+                    rects.push(menuRect(top.style, top.items.length));
+                    this.buildMenu(top, 0, panel, rules);
+                } catch {
+                    // Whatever was built of this menu stays; the rest of the block still renders.
+                }
+            }
+            this.need = roomNeeded(this.width, rects);
+            this.addRules(rules);
+        }
+
+        hasContent(menu) {
+            return hasContent(menu, this.params, this.subs);
+        }
+
+        buildMenu(menu, depth, parentEl, rules) {
+            prepareMenu(menu, this.params, this.subs);
+            const ul = this.doc.createElement('ul');
+            const style = menu.style;
+            const rect = menuRect(style, menu.items.length);
+            ul.className = 'zm ' + this.styleClass(menu, rules);
+            let css = (this.rtl ? 'right:' : 'left:') + rect.left + 'px;top:' + rect.top + 'px;width:' +
+                rect.width + 'px;height:' + rect.height + 'px;--zb:' + style.back + ';';
+            if (style.filled) css += 'background:' + style.back + ';';
+            if (style.bordered) css += 'outline:' + Math.max(1, style.border) + 'px solid ' + style.back + ';';
+            if (depth > 0) css += 'z-index:' + depth + ';';
+            ul.style.cssText = css;
+            this.lists.set(ul, {place: {x: rect.left, y: rect.top}, vertical: style.vertical, open: null});
+            ul.setAttribute('data-menu', String(menu.number));
+            parentEl.appendChild(ul);
+            for (const item of menu.items) {
+                try {
+                    this.buildItem(item, depth, ul);
+                } catch {
+                    // A broken item leaves its cell empty; the others are still built.
+                }
+            }
+            return ul;
+        }
+
+        buildItem(item, depth, menuEl) {
+            const doc = this.doc;
+            const data = item.line ? readItem(item.line) : null;
+            const li = doc.createElement('li');
+            const at = cellOffset(item.menu.style, item.k);
+            li.style.cssText = (this.rtl ? 'right:' : 'left:') + at.x + 'px;top:' + at.y + 'px';
+            menuEl.appendChild(li);
+            if (!data) return;
+
+            const opens = item.sub && depth + 1 < MAX_DEPTH && this.hasContent(item.sub);
+            const href = safeUrl(doc.baseURI, data.link);
+            let cell;
+            if (href) {
+                cell = doc.createElement('a');
+                cell.href = href;
+                const target = data.target;
+                const keyword = target.toLowerCase();
+                if (target && keyword !== '_self') {
+                    cell.target = target;
+                    // Target keywords are read without regard to case, so "_BLANK" opens a new
+                    // window too, and must not hand it this page.
+                    if (keyword === '_blank') cell.rel = 'noopener';
+                }
+                if (this.isPage(href)) {
+                    cell.setAttribute('aria-current', 'page');
+                    cell.classList.add('zcur');
+                }
             } else {
-                if (normal) addImage(box, cell, normal, 'zin');
-                if (over) addImage(box, cell, over, 'zio');
-                if (click) addImage(box, cell, click, 'zic');
+                cell = doc.createElement('button');
+                cell.type = 'button';
+                if (!opens) cell.setAttribute('aria-disabled', 'true');
             }
-        }
-        if (data.label) {
-            var span = doc.createElement('span');
-            span.className = 'zt';
-            span.textContent = data.label;
-            cell.appendChild(span);
-        }
-        var sounds = null;
-        if (data.soundOver || data.soundClick) {
-            sounds = {over: safeUrl(doc, data.soundOver), click: safeUrl(doc, data.soundClick)};
-        }
-        li.appendChild(cell);
-        var record = {li: li, cell: cell, opener: null, href: href, sounds: sounds, sub: null, pending: null};
-        box.itemData.set(cell, record);
-        li.zRecord = record;
-        if (opens) {
-            var opener = cell;
+            cell.classList.add('zc');
+            cell.setAttribute('data-zephra-item', item.menu.number + '/' + item.k);
+            let name = data.label.replace(/\s+/g, ' ').trim();
+            if (!name) {
+                name = data.description.trim() || data.link.trim() || 'Menu item';
+                cell.setAttribute('aria-label', name);
+            }
+            if (data.description) cell.title = data.description;
+
+            const normal = data.imageNormal && safeUrl(doc.baseURI, data.imageNormal);
+            const over = (data.imageOver && safeUrl(doc.baseURI, data.imageOver)) || normal;
+            const click = (data.imageClick && safeUrl(doc.baseURI, data.imageClick)) || over;
+            if (normal || over || click) {
+                if (normal === over && over === click) {
+                    this.addImage(cell, normal, 'zall');
+                } else {
+                    if (normal) this.addImage(cell, normal, 'zin');
+                    if (over) this.addImage(cell, over, 'zio');
+                    if (click) this.addImage(cell, click, 'zic');
+                }
+            }
+            if (data.label) {
+                const span = doc.createElement('span');
+                span.className = 'zt';
+                span.textContent = data.label;
+                cell.appendChild(span);
+            }
+            let sounds = null;
+            if (data.soundOver || data.soundClick) {
+                sounds = {over: safeUrl(doc.baseURI, data.soundOver), click: safeUrl(doc.baseURI, data.soundClick)};
+            }
+            li.appendChild(cell);
+            const record = {li: li, cell: cell, opener: null, href: href, sounds: sounds, sub: null, pending: null,
+                            openTimer: 0, closeTimer: 0};
+            this.records.set(cell, record);
+            this.liRecords.set(li, record);
+            if (!opens) return;
+            let opener = cell;
             if (href) {
                 // A link keeps its address; a button of its own beside it opens the sub menu.
                 opener = doc.createElement('button');
@@ -645,691 +952,600 @@
                 opener.setAttribute('aria-label', name + ' sub menu');
                 li.appendChild(opener);
                 li.className = 'zsplit';
-                box.itemData.set(opener, record);
+                this.records.set(opener, record);
             }
             record.opener = opener;
             opener.setAttribute('aria-expanded', 'false');
-            opener.setAttribute('aria-controls', box.nav.id + '-m' + item.sub.number);
+            opener.setAttribute('aria-controls', this.nav.id + '-m' + item.sub.number);
             record.pending = {menu: item.sub, depth: depth + 1, li: li};
-            box.queue.push(record);
+            this.queue.push(record);
         }
-    }
 
-    function buildMenu(box, menu, depth, parentEl, rules) {
-        var doc = box.doc;
-        prepare(box, menu);
-        var ul = doc.createElement('ul');
-        var rect = menuRect(menu.style, menu.items.length);
-        ul.className = 'zm ' + styleClass(box, menu, rules);
-        var css = (box.rtl ? 'right:' : 'left:') + rect.left + 'px;top:' + rect.top + 'px;width:' +
-            rect.width + 'px;height:' + rect.height + 'px;--zb:' + menu.style.back + ';';
-        if (menu.style.filled) css += 'background:' + menu.style.back + ';';
-        if (menu.style.bordered) {
-            css += 'outline:' + Math.max(1, menu.style.border) + 'px solid ' + menu.style.back + ';';
+        addImage(cell, src, cls) {
+            const img = this.doc.createElement('img');
+            img.className = 'zi ' + cls;
+            img.alt = '';
+            img.decoding = 'async';
+            img.src = src;
+            this.images.add(img.src);
+            cell.appendChild(img);
         }
-        if (depth > 0) css += 'z-index:' + depth + ';';
-        ul.style.cssText = css;
-        ul.zPlace = {x: rect.left, y: rect.top};
-        ul.zVertical = menu.style.vertical;
-        ul.setAttribute('data-menu', String(menu.number));
-        parentEl.appendChild(ul);
-        for (var i = 0; i < menu.items.length; i++) {
+
+        // Whether href is the page shown (apart from the fragment).
+        isPage(href) {
+            return !!href && href.split('#')[0] === this.page;
+        }
+
+        // One class per distinct item style and cell size; many menus share one. Its rules go
+        // into rules.
+        styleClass(menu, rules) {
+            const key = menu.looksValue + '|' + menu.style.w + 'x' + menu.style.h;
+            let name = this.classes.get(key);
+            if (name) return name;
+            name = 'zs' + (++styleCount);
+            this.classes.set(key, name);
+            for (const rule of styleRules(name, menu.looksValue, menu.style.w, menu.style.h, this.rtl)) {
+                rules.push(rule);
+            }
+            return name;
+        }
+
+        // Sub menus are built when they first open, or before that while the page is idle: the
+        // first layout needs only the top-level menus. Rules made on the way go to rules when
+        // given (the idle builder inserts a step's rules together), else straight into the sheet.
+        ensureSub(record, rules) {
+            if (!record.pending) return record.sub;
+            const job = record.pending;
+            record.pending = null;
+            const own = rules || [];
             try {
-                buildItem(box, menu.items[i], depth, ul);
-            } catch (e) {
-                // A broken item leaves its cell empty; the others are still built.
+                const ul = this.buildMenu(job.menu, job.depth, job.li, own);
+                ul.hidden = true;
+                ul.id = this.nav.id + '-m' + job.menu.number;
+                record.sub = ul;
+            } catch {
+                record.opener.removeAttribute('aria-expanded');
+                record.opener.removeAttribute('aria-controls');
+                if (record.opener !== record.cell && record.opener.parentNode) {
+                    record.opener.parentNode.removeChild(record.opener);
+                }
+                record.opener = null;
             }
+            if (!rules) this.addRules(own);
+            return record.sub;
         }
-        return ul;
-    }
 
-    // The direction of the applet's place: the nearest dir attribute above it.
-    function isRightToLeft(applet) {
-        var holder = applet.closest ? applet.closest('[dir]') : null;
-        return !!holder && (holder.getAttribute('dir') || '').trim().toLowerCase() === 'rtl';
-    }
-
-    // When the box collapses into its menu button: "never", a width in pixels (collapse while the
-    // room is narrower), or by default whenever the menus do not fit.
-    function collapseRule(applet) {
-        var value = (applet.getAttribute('data-zephra-collapse') || '').trim().toLowerCase();
-        if (value === 'never') return -1;
-        var width = toNumber(value, 0);
-        return width > 0 ? width : 0;
-    }
-
-    function buildBox(block) {
-        var applet = block.applet, params = block.params;
-        var doc = applet.ownerDocument;
-        var box = {doc: doc, classes: new Map(), images: new Set(), itemData: new WeakMap(),
-                   audio: new Map(), queue: [], queued: 0, cssRules: [], applet: applet,
-                   rtl: isRightToLeft(applet), collapse: collapseRule(applet), collapsed: false,
-                   page: pageAddress(doc), dead: false};
-        var nav = doc.createElement('nav');
-        box.nav = nav;
-        boxCount++;
-        var id = applet.id;
-        var holder = id ? doc.getElementById(id) : null;
-        if (!id || (holder && holder !== applet)) {
-            do {
-                id = 'zephra-box-' + (++idCount);
-            } while (doc.getElementById(id));
-        }
-        nav.id = id;
-        nav.className = 'zephra-box' + (box.rtl ? ' zrtl' : '') + (applet.className ? ' ' + applet.className : '');
-        var label = applet.getAttribute('alt') || applet.getAttribute('title') ||
-            applet.getAttribute('name') || (boxCount > 1 ? 'Menu ' + boxCount : 'Menu');
-        nav.setAttribute('aria-label', label);
-
-        var width = applet.getAttribute('width') || '';
-        var height = applet.getAttribute('height') || '';
-        var percent = /^\s*\d+%\s*$/.test(width);
-        box.width = percent ? 0 : Math.max(0, toNumber(width, 0));
-        var css = 'width:' + (percent ? width.trim() : box.width + 'px') +
-            ';height:' + (/^\s*\d+%\s*$/.test(height) ? height.trim() : Math.max(0, toNumber(height, 0)) + 'px') + ';';
-        var align = (applet.getAttribute('align') || 'baseline').toLowerCase();
-        if (align === 'left' || align === 'right') css += 'float:' + align + ';';
-        else if (align === 'absmiddle' || align === 'middle') css += 'vertical-align:middle;';
-        else if (align === 'texttop') css += 'vertical-align:text-top;';
-        else if (align === 'absbottom' || align === 'bottom') css += 'vertical-align:bottom;';
-        else if (align === 'top') css += 'vertical-align:top;';
-        else css += 'vertical-align:baseline;';
-        box.floats = align === 'left' || align === 'right';
-
-        var ap = fieldsOf(params.get('ApStyle') || '');
-        box.back = toColour(field(ap, 0), '#000000');
-        css += 'background-color:' + box.back + ';color:' + (isLight(box.back) ? '#000000' : '#ffffff') + ';';
-        nav.style.cssText = css;
-        var image = safeUrl(doc, field(ap, 2));
-        if (image) {
-            nav.style.backgroundImage = 'url("' + image.replace(/["\\\n\r]/g, encodeURIComponent) + '")';
-            if (toNumber(field(ap, 3)) === 1) {
-                nav.style.backgroundRepeat = 'repeat';
-                nav.style.backgroundPosition = '0 0';
-            } else {
-                nav.style.backgroundRepeat = 'no-repeat';
-                nav.style.backgroundPosition = toNumber(field(ap, 4)) + 'px ' + toNumber(field(ap, 5)) + 'px';
-            }
-            box.images.add(image);
-        }
-        box.backgroundSound = safeUrl(doc, field(ap, 6));
-        box.progressBar = field(ap, 7) === '' ? true : toNumber(field(ap, 7)) !== 0;
-        box.loadingMessage = field(ap, 8);
-
-        // The menu button of the collapsed form, and the panel that holds the menus.
-        var toggle = doc.createElement('button');
-        toggle.type = 'button';
-        toggle.className = 'ztog';
-        toggle.setAttribute('aria-label', label);
-        toggle.setAttribute('aria-expanded', 'false');
-        toggle.setAttribute('aria-controls', id + '-panel');
-        var panel = doc.createElement('div');
-        panel.className = 'zpanel';
-        panel.id = id + '-panel';
-        nav.appendChild(toggle);
-        nav.appendChild(panel);
-        box.toggle = toggle;
-        box.panel = panel;
-
-        var tops = [];
-        box.params = params;
-        box.subs = new Map();
-        try {
-            var tree = readTree(params, block.count);
-            tops = tree.tops;
-            box.subs = tree.subs;
-        } catch (e) {
-            tops = [];
-        }
-        // The room the menus need beside the box: the extent of the top-level menus.
-        var least = 0, most = box.width;
-        var rules = [];
-        for (var t = 0; t < tops.length; t++) {
-            if (!hasContent(box, tops[t])) continue;
-            try {
-                var rect = menuRect(tops[t].style, tops[t].items.length);
-                least = Math.min(least, rect.left);
-                most = Math.max(most, rect.left + rect.width);
-                buildMenu(box, tops[t], 0, panel, rules);
-            } catch (e) {
-                // Whatever was built of this menu stays; the rest of the block still renders.
-            }
-        }
-        box.need = most - least;
-        addRules(box, rules);
-        return box;
-    }
-
-    function hasContent(box, menu) {
-        prepare(box, menu);
-        for (var i = 0; i < menu.items.length; i++) {
-            if (menu.items[i].line) return true;
-        }
-        return false;
-    }
-
-    function addRules(box, rules) {
-        var scope = '#' + cssId(box.nav.id) + ' .zs';
-        for (var i = 0; i < rules.length; i++) rules[i] = rules[i].replace(/\.zs/g, scope);
-        insertRules(box, rules);
-    }
-
-    // Sub menus are built when they first open, or before that while the page is idle: the
-    // first layout needs only the top-level menus. Rules made on the way go to rules when given
-    // (the idle builder inserts a step's rules together), else straight into the sheet.
-    function ensureSub(box, record, rules) {
-        if (!record.pending) return record.sub;
-        var job = record.pending;
-        record.pending = null;
-        var own = rules || [];
-        try {
-            var ul = buildMenu(box, job.menu, job.depth, job.li, own);
-            ul.hidden = true;
-            ul.id = box.nav.id + '-m' + job.menu.number;
-            record.sub = ul;
-        } catch (e) {
-            record.opener.removeAttribute('aria-expanded');
-            record.opener.removeAttribute('aria-controls');
-            if (record.opener !== record.cell && record.opener.parentNode) {
-                record.opener.parentNode.removeChild(record.opener);
-            }
-            record.opener = null;
-        }
-        if (!rules) addRules(box, own);
-        return record.sub;
-    }
-
-    function buildIdle(box) {
-        // A page that is never idle still gets its sub menus, a step at least every half second.
-        var later = window.requestIdleCallback ? function (f) { return requestIdleCallback(f, {timeout: 500}); }
-            : function (f) {
-                return setTimeout(function () { f({timeRemaining: function () { return 8; }}); }, 1);
+        buildIdle() {
+            const step = (deadline) => {
+                if (this.dead) return;
+                const rules = [];
+                const until = deadline.didTimeout ? Date.now() + 8 : 0;
+                while (this.queued < this.queue.length) {
+                    this.ensureSub(this.queue[this.queued], rules);
+                    this.queue[this.queued++] = null;
+                    const spent = until ? Date.now() >= until : deadline.timeRemaining() < 1;
+                    if (spent && this.queued < this.queue.length) {
+                        this.addRules(rules);
+                        whenIdle(step);
+                        return;
+                    }
+                }
+                this.addRules(rules);
+                this.queue = [];
+                this.queued = 0;
+                this.nav.setAttribute('data-zephra-ready', '');
             };
-        function step(deadline) {
-            if (box.dead) return;
-            var rules = [];
-            var until = deadline.didTimeout ? Date.now() + 8 : 0;
-            while (box.queued < box.queue.length) {
-                ensureSub(box, box.queue[box.queued], rules);
-                box.queue[box.queued++] = null;
-                var spent = until ? Date.now() >= until : deadline.timeRemaining() < 1;
-                if (spent && box.queued < box.queue.length) {
-                    addRules(box, rules);
-                    later(step);
-                    return;
+            whenIdle(step);
+        }
+
+        // ---- Rules -----------------------------------------------------------------------
+
+        // The rules of this box's style classes, scoped to the box.
+        addRules(rules) {
+            const scope = '#' + cssId(this.nav.id) + ' .zs';
+            for (let i = 0; i < rules.length; i++) rules[i] = rules[i].replace(/\.zs/g, scope);
+            this.insertRules(rules);
+        }
+
+        insertRules(rules) {
+            if (!rules.length) return;
+            const style = sheetOf(this.doc);
+            const sheet = style.sheet;
+            if (!sheet) {
+                // Not rendered (no browsing context): plain text is all there is.
+                style.appendChild(this.doc.createTextNode(rules.join('\n')));
+                return;
+            }
+            const list = sheet.cssRules;
+            for (const rule of rules) {
+                try {
+                    const at = sheet.insertRule(rule, list.length);
+                    this.cssRules.push(list[at]);
+                } catch {
+                    // A rule this browser cannot read leaves its look to the defaults.
                 }
             }
-            addRules(box, rules);
-            box.queue = [];
-            box.queued = 0;
-            box.nav.setAttribute('data-zephra-ready', '');
         }
-        later(step);
-    }
 
-    function cssId(id) {
-        return window.CSS && CSS.escape ? CSS.escape(id) : id.replace(/[^\w-]/g, '_');
-    }
-
-    // ---- Loading message ------------------------------------------------------------------
-
-    function showLoading(box) {
-        var total = box.images.size;
-        if (!total) return;
-        var doc = box.doc, nav = box.nav;
-        var overlay = doc.createElement('div');
-        overlay.className = 'zephra-load';
-        overlay.setAttribute('role', 'status');
-        var message = doc.createElement('span');
-        message.textContent = box.loadingMessage;
-        overlay.appendChild(message);
-        var fill = null, bar = null;
-        if (box.progressBar) {
-            bar = doc.createElement('div');
-            bar.className = 'zbar';
-            bar.setAttribute('role', 'progressbar');
-            bar.setAttribute('aria-label', box.loadingMessage.trim() || 'Loading');
-            bar.setAttribute('aria-valuemin', '0');
-            bar.setAttribute('aria-valuemax', String(total));
-            bar.setAttribute('aria-valuenow', '0');
-            fill = doc.createElement('div');
-            fill.className = 'zfill';
-            bar.appendChild(fill);
-            overlay.appendChild(bar);
-        }
-        overlay.style.color = isLight(box.back) ? '#000000' : '#ffffff';
-        nav.classList.add('zephra-loading');
-        nav.appendChild(overlay);
-        var done = 0, finished = false;
-        function finish() {
-            if (finished) return;
-            finished = true;
-            nav.classList.remove('zephra-loading');
-            if (overlay.parentNode) overlay.parentNode.removeChild(overlay);
-        }
-        function one() {
-            done++;
-            if (bar) {
-                bar.setAttribute('aria-valuenow', String(done));
-                fill.style.width = Math.round(100 * done / total) + '%';
+        removeRules() {
+            const style = this.doc.getElementById('zephracore-style');
+            const sheet = style && style.sheet;
+            if (!sheet || !this.cssRules.length) return;
+            const mine = new Set(this.cssRules);
+            for (let i = sheet.cssRules.length - 1; i >= 0; i--) {
+                if (mine.has(sheet.cssRules[i])) sheet.deleteRule(i);
             }
-            if (done >= total) finish();
+            this.cssRules = [];
         }
-        setTimeout(finish, LOAD_TIMEOUT);
-        box.images.forEach(function (src) {
-            var probe = new Image();
-            probe.onload = probe.onerror = one;
-            probe.src = src;
-        });
-    }
 
-    // ---- Behaviour -----------------------------------------------------------------------
+        // ---- Loading message -------------------------------------------------------------
 
-    function play(box, url) {
-        if (!url) return;
-        try {
-            var audio = box.audio.get(url);
-            if (!audio) {
-                audio = new Audio(url);
-                box.audio.set(url, audio);
+        showLoading() {
+            const total = this.images.size;
+            if (!total) return;
+            const doc = this.doc, nav = this.nav;
+            const overlay = doc.createElement('div');
+            overlay.className = 'zephra-load';
+            overlay.setAttribute('role', 'status');
+            const message = doc.createElement('span');
+            message.textContent = this.loadingMessage;
+            overlay.appendChild(message);
+            let fill = null, bar = null;
+            if (this.progressBar) {
+                bar = doc.createElement('div');
+                bar.className = 'zbar';
+                bar.setAttribute('role', 'progressbar');
+                bar.setAttribute('aria-label', this.loadingMessage.trim() || 'Loading');
+                bar.setAttribute('aria-valuemin', '0');
+                bar.setAttribute('aria-valuemax', String(total));
+                bar.setAttribute('aria-valuenow', '0');
+                fill = doc.createElement('div');
+                fill.className = 'zfill';
+                bar.appendChild(fill);
+                overlay.appendChild(bar);
             }
-            audio.currentTime = 0;
-            var started = audio.play();
-            if (started && started.catch) started.catch(function () {});
-        } catch (e) {
-            // Sound is a decoration: the browser may refuse it until the visitor interacts.
+            overlay.style.color = isLight(this.back) ? '#000000' : '#ffffff';
+            nav.classList.add('zephra-loading');
+            nav.appendChild(overlay);
+            let done = 0, finished = false;
+            const finish = () => {
+                if (finished) return;
+                finished = true;
+                nav.classList.remove('zephra-loading');
+                if (overlay.parentNode) overlay.parentNode.removeChild(overlay);
+            };
+            const one = () => {
+                done++;
+                if (bar) {
+                    bar.setAttribute('aria-valuenow', String(done));
+                    fill.style.width = Math.round(100 * done / total) + '%';
+                }
+                if (done >= total) finish();
+            };
+            setTimeout(finish, LOAD_TIMEOUT);
+            this.images.forEach((src) => {
+                const probe = new Image();
+                probe.onload = probe.onerror = one;
+                probe.src = src;
+            });
         }
-    }
 
-    // The item record of the cell or expand button that holds node.
-    function recordOf(box, node) {
-        while (node && node !== box.nav) {
-            if (node.classList && (node.classList.contains('zc') || node.classList.contains('zx'))) {
-                return box.itemData.get(node) || null;
+        // ---- Finding things --------------------------------------------------------------
+
+        // The item record of the cell or expand button that holds node.
+        recordOf(node) {
+            while (node && node !== this.nav) {
+                if (node.classList && (node.classList.contains('zc') || node.classList.contains('zx'))) {
+                    return this.records.get(node) || null;
+                }
+                node = node.parentNode;
             }
-            node = node.parentNode;
+            return null;
         }
-        return null;
-    }
 
-    function cellOf(box, node) {
-        var record = recordOf(box, node);
-        return record ? record.cell : null;
-    }
-
-    function liOf(box, node) {
-        while (node && node !== box.nav) {
-            if (node.tagName === 'LI') return node;
-            node = node.parentNode;
+        cellOf(node) {
+            const record = this.recordOf(node);
+            return record ? record.cell : null;
         }
-        return null;
-    }
 
-    function subOf(li) {
-        var last = li.lastElementChild;
-        return last && last.tagName === 'UL' ? last : null;
-    }
-
-    function cellIn(li) {
-        return li.zRecord ? li.zRecord.cell : null;
-    }
-
-    function close(li) {
-        var sub = subOf(li);
-        if (!sub || sub.hidden) return;
-        if (sub.zOpen) close(sub.zOpen);
-        sub.hidden = true;
-        var record = li.zRecord;
-        if (record) {
-            record.cell.classList.remove('zopen');
-            if (record.opener) record.opener.setAttribute('aria-expanded', 'false');
+        liOf(node) {
+            while (node && node !== this.nav) {
+                if (node.tagName === 'LI') return node;
+                node = node.parentNode;
+            }
+            return null;
         }
-        var menu = li.parentNode;
-        if (menu.zOpen === li) menu.zOpen = null;
-    }
 
-    function open(box, li) {
-        var record = li.zRecord;
-        var sub = record ? ensureSub(box, record) : null;
-        if (!sub) return;
-        var menu = li.parentNode;
-        if (menu.zOpen && menu.zOpen !== li) close(menu.zOpen);
-        menu.zOpen = li;
-        if (!sub.hidden) return;
-        sub.hidden = false;
-        record.cell.classList.add('zopen');
-        record.opener.setAttribute('aria-expanded', 'true');
-        if (!box.collapsed) keepOnScreen(box, li, sub);
-    }
-
-    // A sub menu that would pass the right or bottom edge of the viewport (the left edge on a
-    // right-to-left page) opens on the other side of its item or moves up; where it fits, the
-    // model's place holds. One taller than the viewport scrolls within itself.
-    function keepOnScreen(box, li, sub) {
-        var place = sub.zPlace;
-        var side = box.rtl ? 'right' : 'left';
-        sub.style[side] = place.x + 'px';
-        sub.style.top = place.y + 'px';
-        sub.style.maxHeight = '';
-        sub.style.overflowY = '';
-        var root = box.doc.documentElement;
-        var vw = root.clientWidth, vh = window.innerHeight || root.clientHeight;
-        if (!vw || !vh) return;
-        var item = li.getBoundingClientRect();
-        var r = sub.getBoundingClientRect();
-        var w = r.width, h = r.height;
-        var left = r.left;
-        if (r.right > vw || r.left < 0) {
-            // Mirrored about the item: the same distance from its other edge.
-            var mirrored = box.rtl ? item.right - (item.width - place.x - w) - w
-                                   : item.left + item.width - place.x - w;
-            var bad = Math.max(0, r.right - vw) + Math.max(0, -r.left);
-            var worse = Math.max(0, mirrored + w - vw) + Math.max(0, -mirrored);
-            if (worse < bad) left = mirrored;
-            if (left + w > vw) left = vw - w;
-            if (left < 0) left = 0;
-            sub.style[side] = (box.rtl ? item.right - left - w : left - item.left) + 'px';
+        cellIn(li) {
+            const record = this.liRecords.get(li);
+            return record ? record.cell : null;
         }
-        if (r.bottom > vh) {
-            var top = Math.max(0, vh - h);
-            sub.style.top = (place.y + top - r.top) + 'px';
-            if (h > vh) {
-                sub.style.maxHeight = vh + 'px';
+
+        cellsOf(menu) {
+            const cells = [];
+            for (let c = menu.firstElementChild; c; c = c.nextElementSibling) {
+                const inner = c.tagName === 'LI' ? this.cellIn(c) : null;
+                if (inner) cells.push(inner);
+            }
+            return cells;
+        }
+
+        // The item of the list whose sub menu is open.
+        openIn(ul) {
+            const state = this.lists.get(ul);
+            return state ? state.open : null;
+        }
+
+        // ---- Opening and closing ---------------------------------------------------------
+
+        play(url) {
+            if (!url) return;
+            try {
+                let audio = this.audio.get(url);
+                if (!audio) {
+                    audio = new Audio(url);
+                    this.audio.set(url, audio);
+                }
+                audio.currentTime = 0;
+                const started = audio.play();
+                if (started && started.catch) started.catch(() => {});
+            } catch {
+                // Sound is a decoration: the browser may refuse it until the visitor interacts.
+            }
+        }
+
+        close(li) {
+            const sub = subOf(li);
+            if (!sub || sub.hidden) return;
+            const inner = this.openIn(sub);
+            if (inner) this.close(inner);
+            sub.hidden = true;
+            const record = this.liRecords.get(li);
+            if (record) {
+                record.cell.classList.remove('zopen');
+                if (record.opener) record.opener.setAttribute('aria-expanded', 'false');
+            }
+            const menu = this.lists.get(li.parentNode);
+            if (menu && menu.open === li) menu.open = null;
+        }
+
+        open(li) {
+            const record = this.liRecords.get(li);
+            const sub = record ? this.ensureSub(record) : null;
+            if (!sub) return;
+            const menu = this.lists.get(li.parentNode);
+            if (menu.open && menu.open !== li) this.close(menu.open);
+            menu.open = li;
+            if (!sub.hidden) return;
+            sub.hidden = false;
+            record.cell.classList.add('zopen');
+            record.opener.setAttribute('aria-expanded', 'true');
+            if (!this.collapsed) this.keepOnScreen(li, sub);
+        }
+
+        // The sub menu of li at the model's place, or where placeOnScreen moves it.
+        keepOnScreen(li, sub) {
+            const place = this.lists.get(sub).place;
+            const side = this.rtl ? 'right' : 'left';
+            sub.style[side] = place.x + 'px';
+            sub.style.top = place.y + 'px';
+            sub.style.maxHeight = '';
+            sub.style.overflowY = '';
+            const root = this.doc.documentElement;
+            const view = {width: root.clientWidth, height: window.innerHeight || root.clientHeight};
+            if (!view.width || !view.height) return;
+            const to = placeOnScreen(view, li.getBoundingClientRect(), sub.getBoundingClientRect(), place, this.rtl);
+            if (to.x !== place.x) sub.style[side] = to.x + 'px';
+            if (to.y !== place.y) sub.style.top = to.y + 'px';
+            if (to.maxHeight) {
+                sub.style.maxHeight = to.maxHeight + 'px';
                 sub.style.overflowY = 'auto';
             }
         }
-    }
 
-    function closeAll(box) {
-        var menus = box.panel.children;
-        for (var i = 0; i < menus.length; i++) {
-            if (menus[i].zOpen) close(menus[i].zOpen);
-        }
-    }
-
-    // Closes every open sub menu that does not hold li, keeping the ones on its path.
-    function keepPath(box, li) {
-        var node = li;
-        while (node && node !== box.nav) {
-            if (node.tagName === 'UL' && node.zOpen && !node.zOpen.contains(li)) close(node.zOpen);
-            if (node.tagName === 'LI' && node !== li) {
-                var owner = node.parentNode;
-                if (owner.zOpen && owner.zOpen !== node) close(owner.zOpen);
-            }
-            node = node.parentNode;
-        }
-        var menus = box.panel.children;
-        for (var i = 0; i < menus.length; i++) {
-            if (menus[i].zOpen && !menus[i].contains(li)) close(menus[i].zOpen);
-        }
-    }
-
-    function cancel(li, name) {
-        if (li[name]) {
-            clearTimeout(li[name]);
-            li[name] = 0;
-        }
-    }
-
-    // ---- Collapsed form ------------------------------------------------------------------
-
-    function showPanel(box, shown) {
-        if (!shown) closeAll(box);
-        box.nav.classList.toggle('zshow', shown);
-        box.toggle.setAttribute('aria-expanded', shown ? 'true' : 'false');
-    }
-
-    function setCollapsed(box, collapsed) {
-        if (box.collapsed === collapsed) return;
-        var inside = box.nav.contains(box.doc.activeElement);
-        closeAll(box);
-        box.collapsed = collapsed;
-        showPanel(box, false);
-        box.nav.classList.toggle('zcol', collapsed);
-        if (collapsed) {
-            // Places a sub menu took to stay on screen belong to the side-by-side form.
-            var subs = box.panel.querySelectorAll('ul ul');
-            for (var i = 0; i < subs.length; i++) {
-                subs[i].style.maxHeight = '';
-                subs[i].style.overflowY = '';
+        closeAll() {
+            for (const menu of this.panel.children) {
+                const open = this.openIn(menu);
+                if (open) this.close(open);
             }
         }
-        if (inside && collapsed) box.toggle.focus();
-    }
 
-    // The room the box gets: its container's content width, at most the viewport's.
-    function room(box) {
-        var root = box.doc.documentElement;
-        var width = root.clientWidth || Infinity;
-        var parent = box.nav.parentElement;
-        if (parent && parent !== root) {
-            var cs = window.getComputedStyle(parent);
-            var inner = parent.clientWidth - (parseFloat(cs.paddingLeft) || 0) - (parseFloat(cs.paddingRight) || 0);
-            if (parent.clientWidth > 0 && inner < width) width = inner;
+        // Closes every open sub menu that does not hold li, keeping the ones on its path.
+        keepPath(li) {
+            for (let node = li; node && node !== this.nav; node = node.parentNode) {
+                if (node.tagName === 'UL') {
+                    const open = this.openIn(node);
+                    if (open && !open.contains(li)) this.close(open);
+                }
+                if (node.tagName === 'LI' && node !== li) {
+                    const open = this.openIn(node.parentNode);
+                    if (open && open !== node) this.close(open);
+                }
+            }
+            for (const menu of this.panel.children) {
+                const open = this.openIn(menu);
+                if (open && !menu.contains(li)) this.close(open);
+            }
         }
-        return width;
-    }
 
-    function fit(box) {
-        if (box.dead || box.collapse < 0) return;
-        var space = room(box);
-        setCollapsed(box, box.collapse > 0 ? space < box.collapse : box.need > space);
-    }
-
-    // Watches the container and the viewport once the box is in the page. Changes wait for the
-    // next frame, since a change made while the observer reports would resize what it watches.
-    // Where the screen itself is too narrow (phones, strong zoom) the first look is taken at
-    // once, so that the bar never shows there; it costs a layout, which wider screens are spared.
-    function watch(box, signal) {
-        if (box.collapse < 0) return;
-        var screenWidth = window.screen ? screen.width : 0;
-        if (!screenWidth || (box.collapse > 0 ? screenWidth < box.collapse : box.need > screenWidth)) fit(box);
-        var frame = 0;
-        var check = function () {
-            if (frame) return;
-            frame = requestAnimationFrame(function () {
-                frame = 0;
-                fit(box);
-            });
-        };
-        if (window.ResizeObserver) {
-            box.observer = new ResizeObserver(check);
-            if (box.nav.parentElement) box.observer.observe(box.nav.parentElement);
-            box.observer.observe(box.doc.documentElement);
-        } else {
-            window.addEventListener('resize', check, {signal: signal});
+        // Opens the sub menus that lead to li and its own, closing the others.
+        openWay(li) {
+            const way = [];
+            for (let node = li; node; node = this.liOf(node.parentNode)) way.unshift(node);
+            this.keepPath(li);
+            for (const node of way) this.open(node);
         }
-    }
 
-    // ---- Keyboard ------------------------------------------------------------------------
+        // ---- Collapsed form --------------------------------------------------------------
 
-    function cellsOf(menu) {
-        var cells = [];
-        for (var c = menu.firstElementChild; c; c = c.nextElementSibling) {
-            var inner = c.tagName === 'LI' ? cellIn(c) : null;
-            if (inner) cells.push(inner);
+        showPanel(shown) {
+            if (!shown) this.closeAll();
+            this.nav.classList.toggle('zshow', shown);
+            this.toggle.setAttribute('aria-expanded', shown ? 'true' : 'false');
         }
-        return cells;
-    }
 
-    // Arrow keys: along a menu's direction they move between its items; across it, towards
-    // where sub menus open, they open the item's sub menu and move into it, and the other way
-    // they return to the item that opened the menu. The collapsed panel counts as vertical; on
-    // a right-to-left page left and right swap.
-    function arrow(box, record, key) {
-        var li = record.li;
-        var menu = li.parentNode;
-        var vertical = box.collapsed || menu.zVertical;
-        var forward = box.rtl ? 'ArrowLeft' : 'ArrowRight', backward = box.rtl ? 'ArrowRight' : 'ArrowLeft';
-        var next = vertical ? 'ArrowDown' : forward, previous = vertical ? 'ArrowUp' : backward;
-        var into = vertical ? forward : 'ArrowDown', back = vertical ? backward : 'ArrowUp';
-        var cells = cellsOf(menu);
-        var at = cells.indexOf(record.cell);
-        if (key === next || key === previous || key === 'Home' || key === 'End') {
-            var to = key === 'Home' ? 0 : key === 'End' ? cells.length - 1
-                : (at + (key === next ? 1 : -1) + cells.length) % cells.length;
-            if (cells[to]) cells[to].focus();
-            return true;
+        setCollapsed(collapsed) {
+            if (this.collapsed === collapsed) return;
+            const inside = this.nav.contains(this.doc.activeElement);
+            this.closeAll();
+            this.collapsed = collapsed;
+            this.showPanel(false);
+            this.nav.classList.toggle('zcol', collapsed);
+            if (collapsed) {
+                // Places a sub menu took to stay on screen belong to the side-by-side form.
+                for (const sub of this.panel.querySelectorAll('ul ul')) {
+                    sub.style.maxHeight = '';
+                    sub.style.overflowY = '';
+                }
+            }
+            if (inside && collapsed) this.toggle.focus();
         }
-        if (key === into && record.opener) {
-            keepPath(box, li);
-            open(box, li);
-            var first = record.sub ? cellsOf(record.sub)[0] : null;
-            if (first) first.focus();
-            return true;
+
+        // The room the box gets: its container's content width, at most the viewport's.
+        room() {
+            const root = this.doc.documentElement;
+            let width = root.clientWidth || Infinity;
+            const parent = this.nav.parentElement;
+            if (parent && parent !== root) {
+                const cs = window.getComputedStyle(parent);
+                const inner = parent.clientWidth - (parseFloat(cs.paddingLeft) || 0) - (parseFloat(cs.paddingRight) || 0);
+                if (parent.clientWidth > 0 && inner < width) width = inner;
+            }
+            return width;
         }
-        if (key === back) {
-            var parentLi = liOf(box, menu.parentNode);
+
+        fit() {
+            if (this.dead || this.collapse < 0) return;
+            const space = this.room();
+            this.setCollapsed(this.collapse > 0 ? space < this.collapse : this.need > space);
+        }
+
+        // Watches the container and the viewport once the box is in the page. Changes wait for
+        // the next frame, since a change made while the observer reports would resize what it
+        // watches. Where the screen itself is too narrow (phones, strong zoom) the first look is
+        // taken at once, so that the bar never shows there; it costs a layout, which wider
+        // screens are spared.
+        watch(signal) {
+            if (this.collapse < 0) return;
+            const screenWidth = window.screen ? screen.width : 0;
+            if (!screenWidth || (this.collapse > 0 ? screenWidth < this.collapse : this.need > screenWidth)) this.fit();
+            let frame = 0;
+            const check = () => {
+                if (frame) return;
+                frame = requestAnimationFrame(() => {
+                    frame = 0;
+                    this.fit();
+                });
+            };
+            if (window.ResizeObserver) {
+                this.observer = new ResizeObserver(check);
+                if (this.nav.parentElement) this.observer.observe(this.nav.parentElement);
+                this.observer.observe(this.doc.documentElement);
+            } else {
+                window.addEventListener('resize', check, {signal: signal});
+            }
+        }
+
+        // ---- Keyboard --------------------------------------------------------------------
+
+        // Arrow keys: along a menu's direction they move between its items; across it, towards
+        // where sub menus open, they open the item's sub menu and move into it, and the other
+        // way they return to the item that opened the menu. Answers whether the key was used.
+        arrow(record, key) {
+            const li = record.li;
+            const menu = li.parentNode;
+            const keys = arrowKeys(this.collapsed || this.lists.get(menu).vertical, this.rtl);
+            const cells = this.cellsOf(menu);
+            const at = cells.indexOf(record.cell);
+            if (key === keys.next || key === keys.previous || key === 'Home' || key === 'End') {
+                const to = key === 'Home' ? 0 : key === 'End' ? cells.length - 1
+                    : (at + (key === keys.next ? 1 : -1) + cells.length) % cells.length;
+                if (cells[to]) cells[to].focus();
+                return true;
+            }
+            if (key === keys.into && record.opener) {
+                this.keepPath(li);
+                this.open(li);
+                const first = record.sub ? this.cellsOf(record.sub)[0] : null;
+                if (first) first.focus();
+                return true;
+            }
+            if (key === keys.back) return this.backTo(this.liOf(menu.parentNode));
+            return false;
+        }
+
+        // Closes the sub menu of parentLi and moves the focus back to its cell, quietly.
+        backTo(parentLi) {
             if (!parentLi) return false;
-            close(parentLi);
-            box.quietFocus = cellIn(parentLi);
-            box.quietFocus.focus();
+            this.close(parentLi);
+            this.quietFocus = this.cellIn(parentLi);
+            this.quietFocus.focus();
             return true;
         }
-        return false;
-    }
 
-    // ---- Behaviour ------------------------------------------------------------------------
-
-    function attach(box) {
-        var nav = box.nav;
-        var pointer = '';
-        var pointerDown = false;
-        var pressTimer = 0;
-        var signal = box.abort ? box.abort.signal : undefined;
-        var on = function (type, handler, capture) {
-            nav.addEventListener(type, handler, {capture: !!capture, signal: signal});
-        };
-        box.quietFocus = null;
-
-        on('pointerover', function (e) {
-            if (e.pointerType === 'touch' || box.collapsed) return;
-            var li = liOf(box, e.target);
-            var pointed = cellOf(box, e.target);
-            // Entering li (and every li around it that the pointer was outside of).
-            for (var node = li; node; node = liOf(box, node.parentNode)) {
-                if (e.relatedTarget && node.contains(e.relatedTarget)) break;
-                cancel(node, 'zClose');
-                var record = node.zRecord;
-                if (record && record.cell === pointed && record.sounds) play(box, record.sounds.over);
-                var closed = record && record.opener && (record.pending || (record.sub && record.sub.hidden));
-                if (closed && !node.zOpenTimer) {
-                    node.zOpenTimer = setTimeout(function (target) {
-                        target.zOpenTimer = 0;
-                        if (box.dead || box.collapsed) return;
-                        keepPath(box, target);
-                        open(box, target);
-                    }, OPEN_DELAY, node);
+        // Escape closes the innermost open sub menu and returns the focus to its item; at the
+        // top of the collapsed panel it closes the panel.
+        escape(e, record) {
+            if (!record) {
+                this.closeAll();
+                if (this.collapsed && this.nav.classList.contains('zshow')) {
+                    this.showPanel(false);
+                    this.toggle.focus();
                 }
-            }
-        });
-        on('pointerout', function (e) {
-            if (e.pointerType === 'touch' || box.collapsed) return;
-            for (var node = liOf(box, e.target); node; node = liOf(box, node.parentNode)) {
-                if (e.relatedTarget && node.contains(e.relatedTarget)) break;
-                cancel(node, 'zOpenTimer');
-                var sub = subOf(node);
-                if (sub && !sub.hidden && !node.contains(document.activeElement)) {
-                    cancel(node, 'zClose');
-                    node.zClose = setTimeout(function (target) {
-                        target.zClose = 0;
-                        if (!box.collapsed) close(target);
-                    }, CLOSE_DELAY, node);
-                }
-            }
-        });
-        // Focus that a press moves to an item comes before its click (on touch, a good while
-        // before): the click decides then, not the focus.
-        on('pointerdown', function (e) {
-            pointer = e.pointerType || 'mouse';
-            pointerDown = true;
-            clearTimeout(pressTimer);
-            pressTimer = setTimeout(function () { pointerDown = false; }, 1000);
-        });
-        on('click', function (e) {
-            if (e.target === box.toggle) {
-                showPanel(box, !nav.classList.contains('zshow'));
                 return;
             }
-            var record = recordOf(box, e.target);
+            const li = record.li;
+            const sub = subOf(li);
+            if (sub && !sub.hidden) {
+                this.close(li);
+                if (e.target !== record.cell && e.target !== record.opener) record.cell.focus();
+                e.preventDefault();
+                return;
+            }
+            if (this.backTo(this.liOf(li.parentNode))) {
+                e.preventDefault();
+            } else if (this.collapsed) {
+                this.showPanel(false);
+                this.toggle.focus();
+                e.preventDefault();
+            }
+        }
+
+        // ---- Handlers --------------------------------------------------------------------
+
+        attach() {
+            const signal = this.abort ? this.abort.signal : undefined;
+            const listen = (type, handler, capture) => {
+                this.nav.addEventListener(type, handler.bind(this), {capture: !!capture, signal: signal});
+            };
+            listen('pointerover', this.onPointerOver);
+            listen('pointerout', this.onPointerOut);
+            listen('pointerdown', this.onPointerDown);
+            listen('click', this.onClick);
+            listen('focusin', this.onFocusIn);
+            listen('focusout', this.onFocusOut);
+            listen('keydown', this.onKeyDown);
+            listen('keyup', this.onRelease);
+            listen('blur', this.onRelease, true);
+            if (this.backgroundSound) this.play(this.backgroundSound);
+            watchEscape();
+            boxes.push(this);
+            this.watch(signal);
+        }
+
+        // The pointer enters an item (and every item around it that it was outside of): the
+        // over sound, and the item's sub menu opens once the pointer has rested.
+        onPointerOver(e) {
+            if (e.pointerType === 'touch' || this.collapsed) return;
+            const pointed = this.cellOf(e.target);
+            for (let node = this.liOf(e.target); node; node = this.liOf(node.parentNode)) {
+                if (e.relatedTarget && node.contains(e.relatedTarget)) break;
+                const record = this.liRecords.get(node);
+                if (!record) continue;
+                stopTimer(record, 'closeTimer');
+                if (record.cell === pointed && record.sounds) this.play(record.sounds.over);
+                const closed = record.opener && (record.pending || (record.sub && record.sub.hidden));
+                if (closed && !record.openTimer) {
+                    record.openTimer = setTimeout(() => {
+                        record.openTimer = 0;
+                        if (this.dead || this.collapsed) return;
+                        this.keepPath(record.li);
+                        this.open(record.li);
+                    }, OPEN_DELAY);
+                }
+            }
+        }
+
+        // The pointer leaves an item (and every item around it that it goes outside of): an
+        // open sub menu closes after a while, unless the focus is in it.
+        onPointerOut(e) {
+            if (e.pointerType === 'touch' || this.collapsed) return;
+            for (let node = this.liOf(e.target); node; node = this.liOf(node.parentNode)) {
+                if (e.relatedTarget && node.contains(e.relatedTarget)) break;
+                const record = this.liRecords.get(node);
+                if (!record) continue;
+                stopTimer(record, 'openTimer');
+                const sub = subOf(node);
+                if (sub && !sub.hidden && !node.contains(this.doc.activeElement)) {
+                    stopTimer(record, 'closeTimer');
+                    record.closeTimer = setTimeout(() => {
+                        record.closeTimer = 0;
+                        if (!this.collapsed) this.close(record.li);
+                    }, CLOSE_DELAY);
+                }
+            }
+        }
+
+        // Focus that a press moves to an item comes before its click (on touch, a good while
+        // before): the click decides then, not the focus.
+        onPointerDown(e) {
+            this.pointer = e.pointerType || 'mouse';
+            this.pointerDown = true;
+            clearTimeout(this.pressTimer);
+            this.pressTimer = setTimeout(() => { this.pointerDown = false; }, 1000);
+        }
+
+        onClick(e) {
+            if (e.target === this.toggle) {
+                this.showPanel(!this.nav.classList.contains('zshow'));
+                return;
+            }
+            const record = this.recordOf(e.target);
             if (!record) return;
-            var how = pointer;
-            pointer = '';
-            pointerDown = false;
-            var cell = record.cell;
-            var onOpener = record.opener && record.opener.contains(e.target);
+            const how = this.pointer;
+            this.pointer = '';
+            this.pointerDown = false;
+            const cell = record.cell;
+            const onOpener = record.opener && record.opener.contains(e.target);
             if (!onOpener && cell.getAttribute('aria-disabled') === 'true') {
                 e.preventDefault();
                 return;
             }
-            if (record.sounds) play(box, record.sounds.click);
+            if (record.sounds) this.play(record.sounds.click);
             if (!onOpener && cell.tagName === 'A') {
                 // A link to the page already shown only moves within it: the menus close.
-                if (samePage(box, record.href)) {
-                    closeAll(box);
-                    if (box.collapsed) showPanel(box, false);
+                if (this.isPage(record.href)) {
+                    this.closeAll();
+                    if (this.collapsed) this.showPanel(false);
                 }
                 return;
             }
             if (!record.opener) return;
-            var li = record.li;
-            var hidden = !record.sub || record.sub.hidden;
-            cancel(li, 'zOpenTimer');
-            cancel(li, 'zClose');
+            const li = record.li;
+            const hidden = !record.sub || record.sub.hidden;
+            stopTimer(record, 'openTimer');
+            stopTimer(record, 'closeTimer');
             if (hidden) {
-                keepPath(box, li);
-                open(box, li);
-            } else if (how !== 'mouse' || box.collapsed || onOpener) {
-                close(li);
+                this.keepPath(li);
+                this.open(li);
+            } else if (how !== 'mouse' || this.collapsed || onOpener) {
+                this.close(li);
             }
-        });
-        on('focusin', function (e) {
-            var record = recordOf(box, e.target);
+        }
+
+        onFocusIn(e) {
+            const record = this.recordOf(e.target);
             if (!record) return;
-            var li = record.li;
-            if (!box.collapsed) keepPath(box, li);
-            var quiet = box.quietFocus === e.target || pointerDown || box.collapsed ||
+            const li = record.li;
+            if (!this.collapsed) this.keepPath(li);
+            const quiet = this.quietFocus === e.target || this.pointerDown || this.collapsed ||
                 e.target !== record.cell;
-            box.quietFocus = null;
+            this.quietFocus = null;
             if (quiet) return;
-            if (record.sounds) play(box, record.sounds.over);
-            if (record.opener) open(box, li);
-        });
-        on('focusout', function (e) {
-            if (!e.relatedTarget || !nav.contains(e.relatedTarget)) {
-                if (!pointerDown && !box.collapsed) closeAll(box);
+            if (record.sounds) this.play(record.sounds.over);
+            if (record.opener) this.open(li);
+        }
+
+        onFocusOut(e) {
+            if (!e.relatedTarget || !this.nav.contains(e.relatedTarget)) {
+                if (!this.pointerDown && !this.collapsed) this.closeAll();
             }
-        });
-        on('keydown', function (e) {
-            var record = recordOf(box, e.target);
-            if (e.key === 'Escape' || e.key === 'Esc') {
-                if (!record) {
-                    closeAll(box);
-                    if (box.collapsed && nav.classList.contains('zshow')) {
-                        showPanel(box, false);
-                        box.toggle.focus();
-                    }
-                    return;
-                }
-                var li = record.li;
-                var sub = subOf(li);
-                if (sub && !sub.hidden) {
-                    close(li);
-                    if (e.target !== record.cell && e.target !== record.opener) record.cell.focus();
-                    e.preventDefault();
-                    return;
-                }
-                var parentLi = liOf(box, li.parentNode);
-                if (parentLi) {
-                    close(parentLi);
-                    box.quietFocus = cellIn(parentLi);
-                    box.quietFocus.focus();
-                    e.preventDefault();
-                } else if (box.collapsed) {
-                    showPanel(box, false);
-                    box.toggle.focus();
-                    e.preventDefault();
-                }
+        }
+
+        onKeyDown(e) {
+            const record = this.recordOf(e.target);
+            if (isEscape(e)) {
+                this.escape(e, record);
                 return;
             }
             if (!record) return;
@@ -1338,32 +1554,91 @@
                 return;
             }
             if (e.altKey || e.ctrlKey || e.metaKey) return;
-            if (arrow(box, record, e.key)) e.preventDefault();
-        });
-        on('keyup', function (e) {
-            var cell = cellOf(box, e.target);
-            if (cell) cell.classList.remove('zdown');
-        });
-        on('blur', function (e) {
-            var cell = cellOf(box, e.target);
-            if (cell) cell.classList.remove('zdown');
-        }, true);
+            if (this.arrow(record, e.key)) e.preventDefault();
+        }
 
-        if (box.backgroundSound) {
-            play(box, box.backgroundSound);
+        // The end of a press by key (keyup) or of the focus (blur): the clicked look goes.
+        onRelease(e) {
+            const cell = this.cellOf(e.target);
+            if (cell) cell.classList.remove('zdown');
         }
-        if (!escapeWatched) {
-            escapeWatched = true;
-            // Menus that the pointer opened close with Escape wherever the focus is.
-            document.addEventListener('keydown', function (e) {
-                if (e.key !== 'Escape' && e.key !== 'Esc') return;
-                for (var i = 0; i < boxes.length; i++) {
-                    if (!boxes[i].nav.contains(e.target) && !boxes[i].collapsed) closeAll(boxes[i]);
-                }
-            });
+
+        // ---- Placing and removing --------------------------------------------------------
+
+        // Puts the box in the applet's place, but never inside a paragraph (a nav may not stand
+        // in one): there it goes right after the paragraph, with the paragraph's alignment, and a
+        // paragraph that held nothing else gives its place up. restore undoes it.
+        place() {
+            const applet = this.applet, nav = this.nav;
+            if (this.standIn) {
+                // An HTML5 block: the menu takes the place of the whole nav, list included.
+                const block = this.standIn;
+                block.parentNode.replaceChild(nav, block);
+                this.restore = () => { nav.parentNode.replaceChild(block, nav); };
+                return;
+            }
+            const parent = applet.parentNode;
+            if (!parent || parent.tagName !== 'P' || !parent.parentNode) {
+                parent.replaceChild(nav, applet);
+                this.restore = () => { nav.parentNode.replaceChild(applet, nav); };
+                return;
+            }
+            const align = (parent.getAttribute('align') || parent.style.textAlign || '').toLowerCase();
+            nav.style.display = 'block';
+            nav.style.margin = '1rem 0';
+            if (!this.floats && (align === 'center' || align === 'middle')) {
+                nav.style.marginLeft = nav.style.marginRight = 'auto';
+            } else if (!this.floats && align === 'right') {
+                nav.style.marginLeft = 'auto';
+            }
+            if (onlyChild(parent, applet)) {
+                parent.parentNode.replaceChild(nav, parent);
+                this.restore = () => { nav.parentNode.replaceChild(parent, nav); };
+            } else {
+                const mark = this.doc.createComment('zephra');
+                parent.replaceChild(mark, applet);
+                parent.parentNode.insertBefore(nav, parent.nextSibling);
+                this.restore = () => {
+                    if (mark.parentNode) mark.parentNode.replaceChild(applet, mark);
+                    if (nav.parentNode) nav.parentNode.removeChild(nav);
+                };
+            }
         }
-        boxes.push(box);
-        watch(box, signal);
+
+        // Removes the box with its listeners and rules and puts its applet back.
+        destroy() {
+            this.dead = true;
+            try {
+                if (this.abort) this.abort.abort();
+                if (this.observer) this.observer.disconnect();
+                this.removeRules();
+                if (this.nav.parentNode) this.restore();
+            } catch {
+                // What could be undone is undone.
+            }
+        }
+    }
+
+    // Menus that the pointer opened close with Escape wherever the focus is.
+    function onDocumentKeyDown(e) {
+        if (!isEscape(e)) return;
+        for (const box of boxes) {
+            if (!box.nav.contains(e.target) && !box.collapsed) box.closeAll();
+        }
+    }
+
+    function watchEscape() {
+        if (escapeWatched) return;
+        escapeWatched = true;
+        document.addEventListener('keydown', onDocumentKeyDown);
+    }
+
+    function onlyChild(parent, child) {
+        for (let node = parent.firstChild; node; node = node.nextSibling) {
+            if (node === child || node.nodeType === 8) continue;
+            if (node.nodeType !== 3 || /\S/.test(node.nodeValue)) return false;
+        }
+        return true;
     }
 
     // ---- Hooks for a live preview ---------------------------------------------------------
@@ -1373,14 +1648,10 @@
     // Opens the sub menus that lead to cell and its own sub menu, closing the others, as the
     // pointer resting on each item of the way would. Answers whether cell is a menu cell.
     window.zephraOpen = function (cell) {
-        for (var i = 0; i < boxes.length; i++) {
-            var box = boxes[i];
-            var data = box.nav.contains(cell) ? box.itemData.get(cell) : null;
-            if (!data) continue;
-            var way = [];
-            for (var li = data.li; li; li = liOf(box, li.parentNode)) way.unshift(li);
-            keepPath(box, data.li);
-            for (var j = 0; j < way.length; j++) open(box, way[j]);
+        for (const box of boxes) {
+            const record = box.nav.contains(cell) ? box.records.get(cell) : null;
+            if (!record) continue;
+            box.openWay(record.li);
             return true;
         }
         return false;
@@ -1388,159 +1659,81 @@
 
     // Forgets the boxes that are no longer in their document (a preview replaced them).
     window.zephraForget = function () {
-        for (var i = boxes.length - 1; i >= 0; i--) {
+        for (let i = boxes.length - 1; i >= 0; i--) {
             if (!boxes[i].nav.isConnected) boxes.splice(i, 1);
         }
     };
 
     // ---- Entry points --------------------------------------------------------------------
 
-    // The applet's param lines, name to value as the browser decoded them; the first of two
-    // lines with one name wins.
-    function paramsOf(applet) {
-        var params = new Map();
-        var count = 0;
-        for (var c = applet.firstElementChild; c; c = c.nextElementSibling) {
-            if (c.tagName !== 'PARAM') continue;
-            count++;
-            var reflected = typeof c.name === 'string' && typeof c.value === 'string';
-            var name = reflected ? c.name : c.getAttribute('name') || '';
-            if (!params.has(name)) params.set(name, reflected ? c.value : c.getAttribute('value') || '');
-        }
-        return {params: params, count: count};
-    }
-
     // HTML5 blocks: a <nav data-zephra> holding the param lines as one JSON object in
     // <script type="application/json" data-zephra>, and a list of links for visitors without
-    // scripts. Each becomes a stand-in for an applet with the same param lines, width, height and
-    // name, so it is read and built as an applet is; the whole nav, list included, is replaced by
-    // the menu. A block whose JSON cannot be read stays as it is.
+    // scripts. Each is read and built as an applet with the same param lines, width, height and
+    // name is: the applet's part is played by a small stand-in that answers those attributes.
+    // The whole nav, list included, is replaced by the menu. A block whose JSON cannot be read
+    // stays as it is.
     function html5Blocks(root) {
-        var found = [];
-        var navs = root.querySelectorAll ? Array.prototype.slice.call(root.querySelectorAll('nav[data-zephra]')) : [];
+        const found = [];
+        const navs = root.querySelectorAll ? Array.from(root.querySelectorAll('nav[data-zephra]')) : [];
         if (root.matches && root.matches('nav[data-zephra]')) navs.unshift(root);
-        navs.forEach(function (nav) {
-            var data = nav.querySelector('script[data-zephra]');
-            var values;
-            try {
-                values = JSON.parse(data ? data.textContent : '');
-            } catch (e) {
-                return;
-            }
-            if (!values || typeof values !== 'object' || Array.isArray(values)) return;
-            var first = null, last = null;
-            Object.keys(values).forEach(function (name) {
-                var line = {tagName: 'PARAM', name: name, value: String(values[name]), nextElementSibling: null};
-                if (last) last.nextElementSibling = line; else first = line;
-                last = line;
-            });
-            var attributes = {code: CLASS_FILE, align: 'baseline', width: nav.getAttribute('data-width'),
-                              height: nav.getAttribute('data-height'), alt: nav.getAttribute('aria-label')};
-            found.push({
-                standIn: nav,
-                ownerDocument: nav.ownerDocument, id: '', className: '', firstElementChild: first,
-                parentNode: nav.parentNode && {replaceChild: function (box) { nav.parentNode.replaceChild(box, nav); }},
-                getAttribute: function (name) { return attributes.hasOwnProperty(name) ? attributes[name] : null; }
-            });
-        });
+        for (const nav of navs) {
+            const data = nav.querySelector('script[data-zephra]');
+            const read = readJsonParams(data ? data.textContent : '');
+            if (!read) continue;
+            const attributes = new Map([
+                ['code', CLASS_FILE], ['align', 'baseline'], ['width', nav.getAttribute('data-width')],
+                ['height', nav.getAttribute('data-height')], ['alt', nav.getAttribute('aria-label')]
+            ]);
+            const applet = {
+                ownerDocument: nav.ownerDocument, id: '', className: '',
+                getAttribute: (name) => attributes.has(name) ? attributes.get(name) : null
+            };
+            found.push({applet: applet, standIn: nav, params: read.params, count: read.count});
+        }
         return found;
     }
 
     function isZephraApplet(applet) {
-        var code = (applet.getAttribute('code') || '').trim().toLowerCase();
+        const code = (applet.getAttribute('code') || '').trim().toLowerCase();
         return code === CLASS_FILE || code.slice(-CLASS_FILE.length - 1) === '/' + CLASS_FILE;
     }
 
     // Every block under root (root itself included), each as its element and its parameters:
-    // {applet, params (name to value), count (param lines)}. Building reads nothing else.
+    // {applet, standIn (the nav of an HTML5 block), params (name to value), count (param
+    // lines)}. Building reads nothing else.
     function findBlocks(root) {
-        var list = root.getElementsByTagName ? root.getElementsByTagName('applet') : [];
-        var applets = Array.prototype.slice.call(list);
+        const applets = root.getElementsByTagName ? Array.from(root.getElementsByTagName('applet')) : [];
         if (root.tagName && root.tagName.toLowerCase() === 'applet') applets.unshift(root);
-        var blocks = [];
-        for (var i = 0; i < applets.length; i++) {
-            var applet = applets[i];
+        const blocks = [];
+        for (const applet of applets) {
             if (!applet.parentNode || !isZephraApplet(applet)) continue;
             try {
-                var read = paramsOf(applet);
-                blocks.push({applet: applet, params: read.params, count: read.count});
-            } catch (e) {
+                const read = readParamLines(applet.firstElementChild);
+                blocks.push({applet: applet, standIn: null, params: read.params, count: read.count});
+            } catch {
                 // An applet that cannot be read stays as it is.
             }
         }
-        html5Blocks(root).forEach(function (standIn) {
-            var read = paramsOf(standIn);
-            blocks.push({applet: standIn, params: read.params, count: read.count});
-        });
-        return blocks;
-    }
-
-    function onlyChild(parent, child) {
-        for (var node = parent.firstChild; node; node = node.nextSibling) {
-            if (node === child || node.nodeType === 8) continue;
-            if (node.nodeType !== 3 || /\S/.test(node.nodeValue)) return false;
-        }
-        return true;
-    }
-
-    // Puts the box in the applet's place, but never inside a paragraph (a nav may not stand in
-    // one): there it goes right after the paragraph, with the paragraph's alignment, and a
-    // paragraph that held nothing else gives its place up. box.restore undoes it.
-    function place(box) {
-        var applet = box.applet, nav = box.nav, doc = box.doc;
-        if (applet.standIn) {
-            // An HTML5 block: the menu takes the place of the whole nav, list included.
-            var block = applet.standIn;
-            block.parentNode.replaceChild(nav, block);
-            box.restore = function () { nav.parentNode.replaceChild(block, nav); };
-            return;
-        }
-        var parent = applet.parentNode;
-        if (!parent || parent.tagName !== 'P' || !parent.parentNode) {
-            parent.replaceChild(nav, applet);
-            box.restore = function () { nav.parentNode.replaceChild(applet, nav); };
-            return;
-        }
-        var align = (parent.getAttribute('align') || parent.style.textAlign || '').toLowerCase();
-        nav.style.display = 'block';
-        nav.style.margin = '1rem 0';
-        if (!box.floats && (align === 'center' || align === 'middle')) {
-            nav.style.marginLeft = nav.style.marginRight = 'auto';
-        } else if (!box.floats && align === 'right') {
-            nav.style.marginLeft = 'auto';
-        }
-        if (onlyChild(parent, applet)) {
-            parent.parentNode.replaceChild(nav, parent);
-            box.restore = function () { nav.parentNode.replaceChild(parent, nav); };
-        } else {
-            var mark = doc.createComment('zephra');
-            parent.replaceChild(mark, applet);
-            parent.parentNode.insertBefore(nav, parent.nextSibling);
-            box.restore = function () {
-                if (mark.parentNode) mark.parentNode.replaceChild(applet, mark);
-                if (nav.parentNode) nav.parentNode.removeChild(nav);
-            };
-        }
+        return blocks.concat(html5Blocks(root));
     }
 
     function init(root) {
-        var made = [];
+        const made = [];
         try {
-            var blocks = findBlocks(root || document);
-            for (var i = 0; i < blocks.length; i++) {
+            for (const block of findBlocks(root || document)) {
                 try {
-                    var box = buildBox(blocks[i]);
+                    const box = new MenuBox(block);
                     box.abort = window.AbortController ? new AbortController() : null;
-                    place(box);
-                    attach(box);
-                    showLoading(box);
-                    buildIdle(box);
+                    box.place();
+                    box.attach();
+                    box.showLoading();
+                    box.buildIdle();
                     made.push(box.nav);
-                } catch (e) {
+                } catch {
                     // This applet stays as it was; the others are still turned into menus.
                 }
             }
-        } catch (e) {
+        } catch {
             // Never let a damaged page stop its other scripts.
         }
         return made;
@@ -1551,20 +1744,12 @@
     // many it removed.
     function destroy(root) {
         root = root || document;
-        var removed = 0;
-        for (var i = boxes.length - 1; i >= 0; i--) {
-            var box = boxes[i];
+        let removed = 0;
+        for (let i = boxes.length - 1; i >= 0; i--) {
+            const box = boxes[i];
             if (box.nav !== root && !(root.contains && root.contains(box.nav))) continue;
             boxes.splice(i, 1);
-            box.dead = true;
-            try {
-                if (box.abort) box.abort.abort();
-                if (box.observer) box.observer.disconnect();
-                removeRules(box);
-                if (box.nav.parentNode) box.restore();
-            } catch (e) {
-                // What could be undone is undone.
-            }
+            box.destroy();
             removed++;
         }
         return removed;
@@ -1573,7 +1758,7 @@
     window.zephraInit = init;
     window.zephraDestroy = destroy;
     if (document.readyState === 'loading') {
-        document.addEventListener('DOMContentLoaded', function () { init(document); });
+        document.addEventListener('DOMContentLoaded', () => init(document));
     } else {
         init(document);
     }

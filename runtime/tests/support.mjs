@@ -20,7 +20,7 @@ const require = createRequire(import.meta.url);
 export function loadPlaywright() {
     try {
         return require('playwright-core');
-    } catch (e) {
+    } catch {
         throw new Error('playwright-core is missing: run "npm ci" in runtime/ (make deps does)');
     }
 }

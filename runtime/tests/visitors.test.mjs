@@ -179,6 +179,23 @@ describe('narrow screens', () => {
         }
     });
 
+    it('draws the menu button in the box\'s text colour, so it shows on a dark box', async () => {
+        for (const [back, colour] of [['102030', 'rgb(255, 255, 255)'], ['f0f4fa', 'rgb(0, 0, 0)']]) {
+            ws.write('dark.htm', page('Dark', blocks.three.replace(/name="ApStyle" value="f0f4fa,/,
+                                                                   `name="ApStyle" value="${back},`)));
+            const tab = await open('dark.htm', { viewport: { width: 390, height: 700 } });
+            const seen = await tab.evaluate(() => {
+                const nav = document.querySelector('nav.zephra-box');
+                const toggle = nav.querySelector('.ztog');
+                return { collapsed: nav.classList.contains('zcol'), box: getComputedStyle(nav).color,
+                         toggle: getComputedStyle(toggle).color,
+                         bars: getComputedStyle(toggle, '::before').backgroundColor };
+            });
+            assert.deepEqual(seen, { collapsed: true, box: colour, toggle: colour, bars: colour }, back);
+            await tab.done();
+        }
+    });
+
     it('a link to the page itself closes the panel and its sub menus', async () => {
         const tab = await open('cur/index.html', { viewport: { width: 390, height: 700 }, hasTouch: true });
         await tab.getByRole('button', { name: 'Menu', exact: true }).tap();

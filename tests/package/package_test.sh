@@ -67,7 +67,8 @@ grep "^/usr/local" "$work/paths" >>"$work/outside" || true
 [ ! -s "$work/outside" ] || fail "files outside /usr: $(cat "$work/outside")"
 lib=/usr/lib/brimble-zephra
 for path in $lib/BrimbleZephra $lib/zephra $lib/PlaquetZephra.so $lib/libzephraplatform.so \
-    $lib/zephracore.js $lib/Ocean_PlaquetServer.Zephra.wgt $lib/help/index.html \
+    $lib/zephracore.js $lib/zephracore.min.js $lib/zephracore.min.js.map \
+    $lib/Ocean_PlaquetServer.Zephra.wgt $lib/help/index.html \
     $lib/help/search-index.js \
     /usr/share/applications/brimble-zephra.desktop \
     /usr/share/icons/hicolor/scalable/apps/brimble-zephra.svg \
@@ -93,6 +94,9 @@ for wgt in $(find "$root" -name '*.wgt'); do
     grep -a '^zephracore.class=' "$wgt" | grep -qv '^zephracore.class=/usr/lib/brimble-zephra/=' &&
         fail "$wgt names another folder: $(grep -a '^zephracore.class=' "$wgt")"
 done
+# The minified script's map names the script beside it, not a file of the build machine.
+grep -q '"sources":\["zephracore.js"\]' "$root$lib/zephracore.min.js.map" ||
+    fail "zephracore.min.js.map does not lead to zephracore.js beside it"
 grep -q '^Exec="/usr/bin/BrimbleZephra" %f$' "$root/usr/share/applications/brimble-zephra.desktop" ||
     fail "desktop entry: $(grep Exec "$root/usr/share/applications/brimble-zephra.desktop")"
 desktop-file-validate "$root/usr/share/applications/brimble-zephra.desktop" ||

@@ -22,7 +22,7 @@ function miniBrowser() {
         let entries = [];
         try {
             entries = fs.readdirSync(lib);
-        } catch (e) {
+        } catch {
             continue;
         }
         for (const dir of ['', ...entries.map((e) => `${e}/`)]) {
@@ -184,7 +184,7 @@ class SeleniumSession {
             await until(async () => {
                 try {
                     return (await fetch(`${server}/status`)).ok;
-                } catch (e) {
+                } catch {
                     return false;
                 }
             }, 'WebKitWebDriver');
