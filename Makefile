@@ -138,8 +138,10 @@ fuzz: deps-fuzz
 	    -artifact_prefix=$(FUZZ_BUILD)/artifacts/$$t/ $(FUZZ_BUILD)/corpus/$$t fuzz/corpus/$${t#fuzz_}; \
 	done
 
+# The bench build configures the whole tree, and with it the script's folder: node and terser.
 deps-bench:
-	$(call install_missing,$(PACKAGES) $(BENCH_PACKAGES))
+	$(call install_missing,$(PACKAGES) $(BENCH_PACKAGES) $(if $(shell command -v node),,nodejs npm))
+	$(install_npm_packages)
 
 # Runs every benchmark, then prints the Markdown table of ratios to their baselines ("Performance"
 # in README.md). BENCH_ARGS passes Google Benchmark flags, e.g. BENCH_ARGS=--benchmark_filter=Markup;
