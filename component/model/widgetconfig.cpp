@@ -25,6 +25,7 @@ constexpr std::string_view kResourceNumber = "Resource Number";
 constexpr std::string_view kSegmentNumber = "Segment Number";
 constexpr std::string_view kSegmentPosition = "Segment Position";
 constexpr std::string_view kCrLf = "\r\n";
+constexpr std::string_view kAssign = " = ";
 
 // The count lines hold 16-bit numbers.
 constexpr size_t kMaxListSize = std::numeric_limits<uint16_t>::max();
@@ -170,8 +171,8 @@ bool ReadKeyValuePart(CLineReader& in, std::string_view begin, std::string_view 
     return false;
 }
 
-// The parameter lines of a file: their keys and values one after the other in text, and where
-// each lies in it. Used while the keys ascend, as they do in every file we write; at the first
+// The parameter lines of a file: in text as "key = value" CR LF whatever spaces the file had
+// around the '=', and where each key and value lies in it. Used while the keys ascend, as they do in every file we write; at the first
 // that does not, what was read moves into map and the rest goes there as ReadKeyValuePart would
 // put it. False at the end of the text.
 bool ReadParameterLines(CLineReader& in, std::string& text,
@@ -199,7 +200,7 @@ bool ReadParameterLines(CLineReader& in, std::string& text,
             ascending = false;
             for (const auto& [offset, keyLength, valueLength] : at)
                 map.insert_or_assign(map.end(), text.substr(offset, keyLength),
-                                     text.substr(offset + keyLength, valueLength));
+                                     text.substr(offset + keyLength + kAssign.size(), valueLength));
             at.clear();
             text.clear();
         }
@@ -211,7 +212,7 @@ bool ReadParameterLines(CLineReader& in, std::string& text,
         lastKey = key;
         at.emplace_back(text.size(), static_cast<uint32_t>(key.size()),
                         static_cast<uint32_t>(value.size()));
-        text.append(key).append(value);
+        text.append(key).append(kAssign).append(value).append(kCrLf);
     }
     return false;
 }
@@ -301,7 +302,7 @@ void WriteKeyValuePart(CAtomicFile& file, std::string_view begin, std::string_vi
     file.Write(kCrLf);
     for (const auto& [key, value] : map) {
         WriteLineText(file, key);
-        file.Write(" = ");
+        file.Write(kAssign);
         WriteLineText(file, value);
         file.Write(kCrLf);
     }
@@ -373,14 +374,19 @@ bool CWidgetConfig::WriteTo(CAtomicFile& file) const {
     if (m_vecStored.empty()) {
         WriteKeyValuePart(file, kParameterBegin, kParameterEnd, m_mapParameters);
     } else {
-        // The same lines the map would give: the keys are in order and each is there once.
+        // The same lines the map would give: the keys are in order and each is there once. The
+        // text holds them as they are written unless a line break has to become a space.
         file.Write(kParameterBegin);
         file.Write(kCrLf);
-        for (const CStoredParameter& p : m_vecStored) {
-            WriteLineText(file, StoredKey(p));
-            file.Write(" = ");
-            WriteLineText(file, StoredValue(p));
-            file.Write(kCrLf);
+        if (!m_bStoredBreaks) {
+            file.Write(m_strStoredText);
+        } else {
+            for (const CStoredParameter& p : m_vecStored) {
+                WriteLineText(file, StoredKey(p));
+                file.Write(kAssign);
+                WriteLineText(file, StoredValue(p));
+                file.Write(kCrLf);
+            }
         }
         file.Write(kParameterEnd);
         file.Write(kCrLf);
@@ -441,13 +447,15 @@ std::string_view CWidgetConfig::StoredKey(const CStoredParameter& p) const {
 }
 
 std::string_view CWidgetConfig::StoredValue(const CStoredParameter& p) const {
-    return std::string_view(m_strStoredText).substr(p.m_nKey + p.m_nKeyLength, p.m_nValueLength);
+    return std::string_view(m_strStoredText)
+        .substr(p.m_nKey + p.m_nKeyLength + kAssign.size(), p.m_nValueLength);
 }
 
 void CWidgetConfig::ReleaseStored() const {
     // Swapped out, not assigned: assigning an empty text or list keeps the memory.
     std::vector<CStoredParameter>().swap(m_vecStored);
     std::string().swap(m_strStoredText);
+    m_bStoredBreaks = false;
 }
 
 void CWidgetConfig::MakeParameterMap() const {
@@ -508,9 +516,40 @@ bool CWidgetConfig::SetParameter(const std::string& key, const std::string& valu
 }
 
 bool CWidgetConfig::SetParameterInOrder(std::string key, std::string value) {
+    return AppendParameter(key, value);
+}
+
+bool CWidgetConfig::AppendStored(std::string_view key, std::string_view value) {
+    constexpr size_t kMaxLength = std::numeric_limits<uint32_t>::max();
+    if (!m_mapParameters.empty() || key.size() > kMaxLength || value.size() > kMaxLength ||
+        (!m_vecStored.empty() && key <= StoredKey(m_vecStored.back())))
+        return false;
+    const size_t at = m_strStoredText.size();
+    m_vecStored.push_back(
+        {at, static_cast<uint32_t>(key.size()), static_cast<uint32_t>(value.size())});
     try {
+        m_strStoredText.append(key).append(kAssign).append(value).append(kCrLf);
+    } catch (const std::bad_alloc&) {
+        m_strStoredText.resize(at);
+        m_vecStored.pop_back();
+        throw;
+    }
+    const auto hasBreak = [](std::string_view text) {
+        return text.find('\n') != std::string_view::npos ||
+               text.find('\r') != std::string_view::npos;
+    };
+    if (hasBreak(key) || hasBreak(value))
+        m_bStoredBreaks = true;
+    return true;
+}
+
+bool CWidgetConfig::AppendParameter(std::string_view key, std::string_view value) {
+    try {
+        if (AppendStored(key, value))
+            return true;
         MakeParameterMap();
-        m_mapParameters.insert_or_assign(m_mapParameters.end(), std::move(key), std::move(value));
+        m_mapParameters.insert_or_assign(m_mapParameters.end(), std::string(key),
+                                         std::string(value));
         return true;
     } catch (const std::bad_alloc&) {
         return false;
