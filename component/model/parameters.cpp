@@ -463,8 +463,10 @@ struct CStyleCache {
     CLastNumbers<12> menuStyle;
     CLastNumbers<45> itemStyles;
     // The values a new sub menu stores; field 10, the name, is not read.
-    const std::array<int32_t, 12> defaultLayout = NumberFields<12>(Stored(StoredMenuStyle, CZephraBody()));
-    const std::array<int32_t, 45> defaultStyles = NumberFields<45>(Stored(StoredItemStyles, CZephraBody()));
+    const std::array<int32_t, 12> defaultLayout =
+        NumberFields<12>(Stored(StoredMenuStyle, CZephraBody()));
+    const std::array<int32_t, 45> defaultStyles =
+        NumberFields<45>(Stored(StoredItemStyles, CZephraBody()));
 
     bool IsDefault(const std::array<int32_t, 12>& layout,
                    const std::array<int32_t, 45>& styles) const {

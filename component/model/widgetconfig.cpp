@@ -172,9 +172,9 @@ bool ReadKeyValuePart(CLineReader& in, std::string_view begin, std::string_view 
 }
 
 // The parameter lines of a file: in text as "key = value" CR LF whatever spaces the file had
-// around the '=', and where each key and value lies in it. Used while the keys ascend, as they do in every file we write; at the first
-// that does not, what was read moves into map and the rest goes there as ReadKeyValuePart would
-// put it. False at the end of the text.
+// around the '=', and where each key and value lies in it. Used while the keys ascend, as they do
+// in every file we write; at the first that does not, what was read moves into map and the rest
+// goes there as ReadKeyValuePart would put it. False at the end of the text.
 bool ReadParameterLines(CLineReader& in, std::string& text,
                         std::vector<std::tuple<size_t, uint32_t, uint32_t>>& at,
                         CWidgetConfig::TextMap& map) {
@@ -534,11 +534,7 @@ bool CWidgetConfig::AppendStored(std::string_view key, std::string_view value) {
         m_vecStored.pop_back();
         throw;
     }
-    const auto hasBreak = [](std::string_view text) {
-        return text.find('\n') != std::string_view::npos ||
-               text.find('\r') != std::string_view::npos;
-    };
-    if (hasBreak(key) || hasBreak(value))
+    if (HasLineBreak(key) || HasLineBreak(value))
         m_bStoredBreaks = true;
     return true;
 }
