@@ -30,7 +30,9 @@ constexpr CByteSet kFieldHtmlSpecial = ByteSet(",\r\n&\"<>");
 // The first byte at or after from that is one of Bytes (set holds the same bytes), or the size
 // of text. Nearly every text holds none of them: sixteen bytes are tested at a time where the
 // processor can, the last block overlapping the one before instead of going byte by byte.
-template <char... Bytes> size_t FindAny(std::string_view text, size_t from, const CByteSet& set) {
+template <char... Bytes>
+[[gnu::always_inline]] inline size_t FindAny(std::string_view text, size_t from,
+                                             const CByteSet& set) {
     const size_t size = text.size();
 #if defined(__SSE2__)
     if (size >= 16) {
@@ -41,9 +43,15 @@ template <char... Bytes> size_t FindAny(std::string_view text, size_t from, cons
             ((any = _mm_or_si128(any, _mm_cmpeq_epi8(block, _mm_set1_epi8(Bytes)))), ...);
             return static_cast<unsigned>(_mm_movemask_epi8(any));
         };
-        for (; from + 16 <= size; from += 16) {
+        // Two blocks a step while they last: one test and branch for 32 bytes.
+        for (; from + 32 <= size; from += 32) {
+            if (const unsigned mask = hits(from) | hits(from + 16) << 16; mask != 0)
+                return from + static_cast<size_t>(__builtin_ctz(mask));
+        }
+        if (from + 16 <= size) {
             if (const unsigned mask = hits(from); mask != 0)
                 return from + static_cast<size_t>(__builtin_ctz(mask));
+            from += 16;
         }
         if (from == size)
             return size;
@@ -60,13 +68,13 @@ template <char... Bytes> size_t FindAny(std::string_view text, size_t from, cons
     return size;
 }
 
-size_t FindFieldSpecial(std::string_view text, size_t from) {
+[[gnu::always_inline]] inline size_t FindFieldSpecial(std::string_view text, size_t from) {
     return FindAny<',', '\r', '\n'>(text, from, kFieldSpecial);
 }
-size_t FindHtmlSpecial(std::string_view text, size_t from) {
+[[gnu::always_inline]] inline size_t FindHtmlSpecial(std::string_view text, size_t from) {
     return FindAny<'&', '"', '<', '>'>(text, from, kHtmlSpecial);
 }
-size_t FindFieldHtmlSpecial(std::string_view text, size_t from) {
+[[gnu::always_inline]] inline size_t FindFieldHtmlSpecial(std::string_view text, size_t from) {
     return FindAny<',', '\r', '\n', '&', '"', '<', '>'>(text, from, kFieldHtmlSpecial);
 }
 
@@ -167,7 +175,11 @@ std::vector<std::string> SplitFields(std::string_view value, size_t count, char 
 
 void AppendDecimal(std::string& out, int64_t value) {
     // Digits from the last, then one append: most numbers here have a few digits, where
-    // std::to_chars spends more on measuring the length than on the digits.
+    // std::to_chars spends more on measuring the length than on the digits; many have one.
+    if (value >= 0 && value <= 9) {
+        out.push_back(static_cast<char>('0' + value));
+        return;
+    }
     char digits[24];
     char* const end = digits + sizeof digits;
     char* p = end;

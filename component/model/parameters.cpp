@@ -27,7 +27,9 @@ public:
 
     void Text(std::string_view text) {
         Next();
-        AppendEscapedField(m_strValue, text);
+        // Most of an item's fields (files, web paths) are empty.
+        if (!text.empty())
+            AppendEscapedField(m_strValue, text);
     }
     void Number(int64_t value) {
         Next();
@@ -72,6 +74,20 @@ template <typename F> void ForEachInTextOrder(uint64_t first, uint64_t end, F f)
     }
 }
 
+// Writes value in decimal at p, as std::to_string does; returns the end of the digits.
+char* PutDecimal(char* p, uint64_t value) {
+    size_t digits = 1;
+    for (uint64_t rest = value; rest >= 10; rest /= 10)
+        ++digits;
+    char* const end = p + digits;
+    char* q = end;
+    do {
+        *--q = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    return end;
+}
+
 // Parameter names made in place ("MStyle-12", "I12-3"), as std::to_string writes the numbers,
 // without a text of their own.
 class CParameterName {
@@ -89,18 +105,6 @@ public:
     }
 
 private:
-    static char* PutDecimal(char* p, uint64_t value) {
-        size_t digits = 1;
-        for (uint64_t rest = value; rest >= 10; rest /= 10)
-            ++digits;
-        char* const end = p + digits;
-        char* q = end;
-        do {
-            *--q = static_cast<char>('0' + value % 10);
-            value /= 10;
-        } while (value != 0);
-        return end;
-    }
     std::string_view Finish(const char* end) const {
         return std::string_view(m_text, static_cast<size_t>(end - m_text));
     }
@@ -684,11 +688,21 @@ void WriteParameters(CAppletParameters& applet, CWidgetConfig& config) {
         misc += "-" + std::to_string(menu->m_nNumber);
         misc.push_back(kSeparator);
     }
+    // One link per item, each made in place and appended in one piece.
     for (size_t j = 0; j < applet.m_flatItems.size(); ++j) {
-        AppendDecimal(misc, static_cast<int64_t>(j));
-        misc.push_back('-');
-        AppendDecimal(misc, applet.m_flatItems[j]->m_pSubMenu.Number());
-        misc.push_back(kSeparator);
+        const int64_t sub = applet.m_flatItems[j]->m_pSubMenu.Number();
+        char link[48];
+        char* end = PutDecimal(link, j);
+        *end++ = '-';
+        if (sub < 0) {
+            misc.append(link, end);
+            AppendDecimal(misc, sub);
+            misc.push_back(kSeparator);
+            continue;
+        }
+        end = PutDecimal(end, static_cast<uint64_t>(sub));
+        *end++ = kSeparator;
+        misc.append(link, end);
     }
     applet.m_flatItems.clear();
     config.AppendParameter("Misc", misc);

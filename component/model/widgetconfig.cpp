@@ -534,7 +534,9 @@ bool CWidgetConfig::AppendStored(std::string_view key, std::string_view value) {
         m_vecStored.pop_back();
         throw;
     }
-    if (HasLineBreak(key) || HasLineBreak(value))
+    // One scan of the line as appended (key, " = ", value), without its line end.
+    if (HasLineBreak(std::string_view(m_strStoredText)
+                         .substr(at, key.size() + kAssign.size() + value.size())))
         m_bStoredBreaks = true;
     return true;
 }
