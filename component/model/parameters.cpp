@@ -444,23 +444,32 @@ private:
     std::vector<std::pair<uint64_t, std::string_view>> m_items; // item number, value
 };
 
-// The numbers of the last style value read: most menus store the same text as the one before
-// them, which then is compared instead of read again.
+// The numbers of the last few distinct style values read: most menus store the same text as one
+// of the menus just before them (a menu with items, then the empty sub menus of its items), which
+// then is compared instead of read again.
 template <size_t N> class CLastNumbers {
 public:
     const std::array<int32_t, N>& Of(std::string_view value) {
-        if (!m_bSet || value != m_value) {
-            m_numbers = NumberFields<N>(value);
-            m_value = value;
-            m_bSet = true;
+        for (const CEntry& entry : m_entries) {
+            if (entry.m_bSet && value == entry.m_value)
+                return entry.m_numbers;
         }
-        return m_numbers;
+        CEntry& entry = m_entries[m_nNext];
+        m_nNext = (m_nNext + 1) % m_entries.size();
+        entry.m_numbers = NumberFields<N>(value);
+        entry.m_value = value;
+        entry.m_bSet = true;
+        return entry.m_numbers;
     }
 
 private:
-    std::string_view m_value; // points into the configuration, which outlives the read
-    std::array<int32_t, N> m_numbers{};
-    bool m_bSet = false;
+    struct CEntry {
+        std::string_view m_value; // points into the configuration, which outlives the read
+        std::array<int32_t, N> m_numbers{};
+        bool m_bSet = false;
+    };
+    std::array<CEntry, 4> m_entries{};
+    size_t m_nNext = 0;
 };
 
 struct CStyleCache {

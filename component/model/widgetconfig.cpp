@@ -105,6 +105,11 @@ public:
     // The bytes not read yet.
     size_t Remaining() const { return m_text.size() - m_pos; }
 
+    // Whether the text holds CR LF at p (a position in it, such as the end of a line read).
+    bool CrLfAt(const char* p) const {
+        return m_text.data() + m_text.size() - p >= 2 && p[0] == '\r' && p[1] == '\n';
+    }
+
     // Skips lines up to and including the marker; false at the end of the text.
     bool SkipPast(std::string_view marker) {
         std::string_view line;
@@ -186,9 +191,20 @@ bool ReadParameterLines(CLineReader& in, std::string& text,
     std::string_view line;
     std::string_view lastKey;
     bool ascending = true;
+    // Lines the file holds exactly as they are kept ("key = value" CR LF, as every file we write
+    // has them) lie one after the other in it: each run of them is copied in one piece.
+    const char* runBegin = nullptr;
+    const char* runEnd = nullptr;
+    const auto flush = [&] {
+        if (runBegin != runEnd)
+            text.append(runBegin, runEnd);
+        runBegin = runEnd = nullptr;
+    };
     while (in.Next(line)) {
-        if (EqualsNoCase(line, kParameterEnd))
+        if (EqualsNoCase(line, kParameterEnd)) {
+            flush();
             return true;
+        }
         std::string_view key;
         std::string_view value;
         if (!SplitKeyValue(line, key, value))
@@ -198,6 +214,7 @@ bool ReadParameterLines(CLineReader& in, std::string& text,
                           value.size() > kMaxLength)) {
             // Out of order (or a repeated key): from here on the map decides.
             ascending = false;
+            flush();
             for (const auto& [offset, keyLength, valueLength] : at)
                 map.insert_or_assign(map.end(), text.substr(offset, keyLength),
                                      text.substr(offset + keyLength + kAssign.size(), valueLength));
@@ -210,10 +227,26 @@ bool ReadParameterLines(CLineReader& in, std::string& text,
         }
         // lastKey points into the file's text, which outlives this read.
         lastKey = key;
+        const char* const end = line.data() + line.size();
+        if (key.data() == line.data() && value.data() == key.data() + key.size() + kAssign.size() &&
+            value.data() + value.size() == end &&
+            std::string_view(key.data() + key.size(), kAssign.size()) == kAssign &&
+            in.CrLfAt(end)) {
+            if (runEnd != line.data()) {
+                flush();
+                runBegin = line.data();
+            }
+            at.emplace_back(text.size() + static_cast<size_t>(line.data() - runBegin),
+                            static_cast<uint32_t>(key.size()), static_cast<uint32_t>(value.size()));
+            runEnd = end + kCrLf.size();
+            continue;
+        }
+        flush();
         at.emplace_back(text.size(), static_cast<uint32_t>(key.size()),
                         static_cast<uint32_t>(value.size()));
         text.append(key).append(kAssign).append(value).append(kCrLf);
     }
+    flush();
     return false;
 }
 

@@ -246,6 +246,8 @@ TEST_F(WidgetConfigTest, ParametersReadFromAFileAnswerAsTheMapWould) {
         {"a repeated key: the last one counts", {"A = 1", "B = 2", "B = 3", "C = 4"}},
         {"a repeated key out of order", {"A = 1", "C = 2", "A = 3"}},
         {"an empty key and empty values", {" = e", "A =", "B = b"}},
+        {"other spacing between lines as we write them",
+         {"A = 1", "B\t= 2", "C = 3", "D =\t4", "E  =  5", "F = 6", "G= 7 ", "H = 8"}},
         {"none", {}},
     };
     for (const Case& c : cases) {
@@ -254,8 +256,8 @@ TEST_F(WidgetConfigTest, ParametersReadFromAFileAnswerAsTheMapWould) {
         for (const std::string& line : c.lines) {
             const size_t eq = line.find('=');
             const auto trim = [](std::string text) {
-                text.erase(0, text.find_first_not_of(' '));
-                text.erase(text.find_last_not_of(' ') + 1);
+                text.erase(0, text.find_first_not_of(" \t"));
+                text.erase(text.find_last_not_of(" \t") + 1);
                 return text;
             };
             expected.SetParameter(trim(line.substr(0, eq)), trim(line.substr(eq + 1)));
