@@ -171,7 +171,11 @@ std::string_view PrefixOf(const CMarkupForm& form, const std::string& webFolder)
     }
 }
 std::string_view FileNameOf(std::string_view path) {
-    return path.substr(path.find_last_of("/\\") + 1);
+    // A plain loop: find_last_of searches its set once for every byte it passes.
+    size_t start = path.size();
+    while (start > 0 && path[start - 1] != '/' && path[start - 1] != '\\')
+        --start;
+    return path.substr(start);
 }
 
 // The fields of one item line, each appended to out by put(out, field).

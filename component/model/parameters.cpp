@@ -52,25 +52,37 @@ private:
     bool m_bStarted = false;
 };
 
-// Calls f(n) for every n from first (0 or 1) to end - 1, in the order of their decimal texts
-// ("1", "10", "100", "11", "2", ...): a walk of the digit tree, amortized constant time per
-// number.
+// Calls f(n, text) for every n from first (0 or 1) to end - 1, in the order of their decimal
+// texts ("1", "10", "100", "11", "2", ...), text being n in decimal: a walk of the digit tree,
+// amortized constant time per number. The text follows the walk (a digit added, dropped or
+// raised by one, never a carry), so no number is formatted.
 template <typename F> void ForEachInTextOrder(uint64_t first, uint64_t end, F f) {
     if (first >= end)
         return;
-    if (first == 0)
-        f(0); // "0" has no longer numbers below it
+    char digits[24];
+    if (first == 0) {
+        digits[0] = '0';
+        f(uint64_t{0}, std::string_view(digits, 1)); // "0" has no longer numbers below it
+    }
     const uint64_t last = end - 1;
     uint64_t n = 1;
+    size_t length = 1;
+    digits[0] = '1';
     for (uint64_t done = 0; done < last; ++done) {
-        f(n);
+        f(n, std::string_view(digits, length));
+        if (done + 1 == last)
+            return; // the climb below needs a number left to go to
         if (n <= last / 10) {
             n *= 10;
+            digits[length++] = '0';
             continue;
         }
-        while (n % 10 == 9 || n + 1 > last)
+        while (digits[length - 1] == '9' || n + 1 > last) {
             n /= 10;
+            --length;
+        }
         ++n;
+        ++digits[length - 1];
     }
 }
 
@@ -92,19 +104,28 @@ char* PutDecimal(char* p, uint64_t value) {
 // without a text of their own.
 class CParameterName {
 public:
+    // The numbers as decimal texts (at most 20 digits each).
+    std::string_view Menu(std::string_view prefix, std::string_view menu) {
+        return Finish(Put(Put(m_text, prefix), menu));
+    }
+    std::string_view Item(std::string_view menu, std::string_view item) {
+        return Finish(Put(Put(Put(Put(m_text, "I"), menu), "-"), item));
+    }
     std::string_view Menu(std::string_view prefix, uint64_t menu) {
-        std::copy(prefix.begin(), prefix.end(), m_text);
-        return Finish(PutDecimal(m_text + prefix.size(), menu));
+        char digits[24];
+        return Menu(prefix, std::string_view(digits, PutDecimal(digits, menu) - digits));
     }
     std::string_view Item(uint64_t menu, uint64_t item) {
-        char* p = m_text;
-        *p++ = 'I';
-        p = PutDecimal(p, menu);
-        *p++ = '-';
-        return Finish(PutDecimal(p, item));
+        char menuDigits[24];
+        char itemDigits[24];
+        return Item(std::string_view(menuDigits, PutDecimal(menuDigits, menu) - menuDigits),
+                    std::string_view(itemDigits, PutDecimal(itemDigits, item) - itemDigits));
     }
 
 private:
+    static char* Put(char* p, std::string_view text) {
+        return std::copy(text.begin(), text.end(), p);
+    }
     std::string_view Finish(const char* end) const {
         return std::string_view(m_text, static_cast<size_t>(end - m_text));
     }
@@ -115,7 +136,11 @@ private:
 // The stored form keeps only the file name (FileNamePart); the reader puts the configuration's
 // folder back.
 std::string_view StoredFileName(std::string_view path) {
-    return path.substr(path.find_last_of("/\\") + 1);
+    // A plain loop: find_last_of searches its set once for every byte it passes.
+    size_t start = path.size();
+    while (start > 0 && path[start - 1] != '/' && path[start - 1] != '\\')
+        --start;
+    return path.substr(start);
 }
 
 std::string StoredAppletStyle(const CAppletParameters& applet) {
@@ -668,11 +693,11 @@ void WriteParameters(CAppletParameters& applet, CWidgetConfig& config) {
     const uint64_t menuCount = numbered.size();
     CParameterName name;
     std::string value;
-    ForEachInTextOrder(0, menuCount, [&](uint64_t m) {
+    ForEachInTextOrder(0, menuCount, [&](uint64_t m, std::string_view menuNumber) {
         const CZephraBody& menu = *numbered[m];
-        ForEachInTextOrder(1, menu.m_items.size() + 1, [&](uint64_t i) {
+        ForEachInTextOrder(1, menu.m_items.size() + 1, [&](uint64_t i, std::string_view item) {
             StoredItem(*menu.m_items[i - 1], value);
-            config.AppendParameter(name.Item(m, i), value);
+            config.AppendParameter(name.Item(menuNumber, item), value);
         });
     });
     // Most menus look like one of the few written just before them (every item's empty sub
@@ -680,13 +705,13 @@ void WriteParameters(CAppletParameters& applet, CWidgetConfig& config) {
     // order of their numbers mixes the kinds: a style equal to one of the last few formatted
     // is copied, not formatted again.
     CRecentStyles<ItemStylesEqual> itemStyles;
-    ForEachInTextOrder(0, menuCount, [&](uint64_t m) {
-        config.AppendParameter(name.Menu("IStyle-", m),
+    ForEachInTextOrder(0, menuCount, [&](uint64_t m, std::string_view number) {
+        config.AppendParameter(name.Menu("IStyle-", number),
                                itemStyles.Of(*numbered[m], StoredItemStyles));
     });
     CRecentStyles<SameStoredMenuStyle> menuStyles;
-    ForEachInTextOrder(0, menuCount, [&](uint64_t m) {
-        config.AppendParameter(name.Menu("MStyle-", m),
+    ForEachInTextOrder(0, menuCount, [&](uint64_t m, std::string_view number) {
+        config.AppendParameter(name.Menu("MStyle-", number),
                                menuStyles.Of(*numbered[m], StoredMenuStyle));
     });
 
@@ -697,11 +722,26 @@ void WriteParameters(CAppletParameters& applet, CWidgetConfig& config) {
         misc += "-" + std::to_string(menu->m_nNumber);
         misc.push_back(kSeparator);
     }
-    // One link per item, each made in place and appended in one piece.
+    // One link per item, each made in place and appended in one piece; the item index counts up
+    // as a decimal text.
+    char index[24] = {'0'};
+    size_t indexLength = 1;
     for (size_t j = 0; j < applet.m_flatItems.size(); ++j) {
+        if (j > 0) {
+            size_t k = indexLength;
+            while (k > 0 && index[k - 1] == '9')
+                index[--k] = '0';
+            if (k > 0) {
+                ++index[k - 1];
+            } else {
+                std::copy_backward(index, index + indexLength, index + indexLength + 1);
+                index[0] = '1';
+                ++indexLength;
+            }
+        }
         const int64_t sub = applet.m_flatItems[j]->m_pSubMenu.Number();
         char link[48];
-        char* end = PutDecimal(link, j);
+        char* end = std::copy(index, index + indexLength, link);
         *end++ = '-';
         if (sub < 0) {
             misc.append(link, end);
