@@ -1,8 +1,10 @@
 #include "component/model/fieldtext.h"
 
 #include <array>
-#include <charconv>
 #include <limits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 std::string EscapeField(std::string_view text) {
     std::string out;
@@ -21,8 +23,60 @@ constexpr CByteSet ByteSet(std::string_view bytes) {
     return set;
 }
 constexpr CByteSet kFieldSpecial = ByteSet(",\r\n");
+constexpr CByteSet kLineBreak = ByteSet("\r\n");
 constexpr CByteSet kHtmlSpecial = ByteSet("&\"<>");
 constexpr CByteSet kFieldHtmlSpecial = ByteSet(",\r\n&\"<>");
+
+// The first byte at or after from that is one of Bytes (set holds the same bytes), or the size
+// of text. Nearly every text holds none of them: sixteen bytes are tested at a time where the
+// processor can, the last block overlapping the one before instead of going byte by byte.
+template <char... Bytes>
+[[gnu::always_inline]] inline size_t FindAny(std::string_view text, size_t from,
+                                             const CByteSet& set) {
+    const size_t size = text.size();
+#if defined(__SSE2__)
+    if (size >= 16) {
+        const auto hits = [&](size_t at) {
+            const __m128i block =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+            __m128i any = _mm_setzero_si128();
+            ((any = _mm_or_si128(any, _mm_cmpeq_epi8(block, _mm_set1_epi8(Bytes)))), ...);
+            return static_cast<unsigned>(_mm_movemask_epi8(any));
+        };
+        // Two blocks a step while they last: one test and branch for 32 bytes.
+        for (; from + 32 <= size; from += 32) {
+            if (const unsigned mask = hits(from) | hits(from + 16) << 16; mask != 0)
+                return from + static_cast<size_t>(__builtin_ctz(mask));
+        }
+        if (from + 16 <= size) {
+            if (const unsigned mask = hits(from); mask != 0)
+                return from + static_cast<size_t>(__builtin_ctz(mask));
+            from += 16;
+        }
+        if (from == size)
+            return size;
+        // The last 16 bytes, without those before from.
+        const size_t at = size - 16;
+        const unsigned mask = hits(at) >> (from - at);
+        return mask == 0 ? size : from + static_cast<size_t>(__builtin_ctz(mask));
+    }
+#endif
+    for (; from < size; ++from) {
+        if (set[static_cast<unsigned char>(text[from])])
+            return from;
+    }
+    return size;
+}
+
+[[gnu::always_inline]] inline size_t FindFieldSpecial(std::string_view text, size_t from) {
+    return FindAny<',', '\r', '\n'>(text, from, kFieldSpecial);
+}
+[[gnu::always_inline]] inline size_t FindHtmlSpecial(std::string_view text, size_t from) {
+    return FindAny<'&', '"', '<', '>'>(text, from, kHtmlSpecial);
+}
+[[gnu::always_inline]] inline size_t FindFieldHtmlSpecial(std::string_view text, size_t from) {
+    return FindAny<',', '\r', '\n', '&', '"', '<', '>'>(text, from, kFieldHtmlSpecial);
+}
 
 std::string_view HtmlEntity(char c) {
     switch (c) {
@@ -42,10 +96,8 @@ std::string_view HtmlEntity(char c) {
 // none, and a byte-by-byte copy costs several times the scan.
 void AppendEscapedField(std::string& out, std::string_view text) {
     size_t start = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
+    for (size_t i = FindFieldSpecial(text, 0); i < text.size(); i = FindFieldSpecial(text, start)) {
         const char c = text[i];
-        if (!kFieldSpecial[static_cast<unsigned char>(c)])
-            continue;
         out.append(text.substr(start, i - start));
         if (c == ',') {
             out.append(kCommaEscape);
@@ -122,9 +174,27 @@ std::vector<std::string> SplitFields(std::string_view value, size_t count, char 
 }
 
 void AppendDecimal(std::string& out, int64_t value) {
+    // Digits from the last, then one append: most numbers here have a few digits, where
+    // std::to_chars spends more on measuring the length than on the digits; many have one.
+    if (value >= 0 && value <= 9) {
+        out.push_back(static_cast<char>('0' + value));
+        return;
+    }
     char digits[24];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value);
-    out.append(digits, result.ptr);
+    char* const end = digits + sizeof digits;
+    char* p = end;
+    uint64_t rest = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    do {
+        *--p = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    if (value < 0)
+        *--p = '-';
+    out.append(p, static_cast<size_t>(end - p));
+}
+
+bool HasLineBreak(std::string_view text) {
+    return FindAny<'\r', '\n'>(text, 0, kLineBreak) != text.size();
 }
 
 int32_t AtoI(std::string_view text) {
@@ -160,9 +230,7 @@ std::string EscapeHtmlAttribute(std::string_view text) {
 
 void AppendHtmlAttribute(std::string& out, std::string_view text) {
     size_t start = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (!kHtmlSpecial[static_cast<unsigned char>(text[i])])
-            continue;
+    for (size_t i = FindHtmlSpecial(text, 0); i < text.size(); i = FindHtmlSpecial(text, start)) {
         out.append(text.substr(start, i - start));
         out.append(HtmlEntity(text[i]));
         start = i + 1;
@@ -174,10 +242,9 @@ void AppendHtmlAttribute(std::string& out, std::string_view text) {
 // field and then for HTML is one replacement per character.
 void AppendEscapedFieldHtml(std::string& out, std::string_view text) {
     size_t start = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
+    for (size_t i = FindFieldHtmlSpecial(text, 0); i < text.size();
+         i = FindFieldHtmlSpecial(text, start)) {
         const char c = text[i];
-        if (!kFieldHtmlSpecial[static_cast<unsigned char>(c)])
-            continue;
         out.append(text.substr(start, i - start));
         if (c == ',') {
             out.append(kCommaEscape);

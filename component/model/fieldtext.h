@@ -42,6 +42,9 @@ inline std::string_view FieldAt(const std::vector<std::string_view>& fields, siz
 // Appends value in decimal, as std::to_string writes it, without a text of its own in between.
 void AppendDecimal(std::string& out, int64_t value);
 
+// Whether text holds a CR or LF.
+bool HasLineBreak(std::string_view text);
+
 // Decimal number as C's atoi reads it: leading white space, an optional sign, then digits up to
 // the first other character; 0 when there are none. Values beyond the 32-bit range are clamped
 // to it instead of overflowing.

@@ -159,6 +159,25 @@ std::string MarkupItemStyle(const CZephraBody& menu) {
 
 namespace {
 
+// CMarkupForm::Prefix and FileNamePart as views of the texts they come from.
+std::string_view PrefixOf(const CMarkupForm& form, const std::string& webFolder) {
+    switch (form.m_nForm) {
+    case kMarkupLocal:
+        return form.m_strPreviewPath;
+    case kMarkupWeb:
+        return webFolder;
+    default:
+        return {};
+    }
+}
+std::string_view FileNameOf(std::string_view path) {
+    // A plain loop: find_last_of searches its set once for every byte it passes.
+    size_t start = path.size();
+    while (start > 0 && path[start - 1] != '/' && path[start - 1] != '\\')
+        --start;
+    return path.substr(start);
+}
+
 // The fields of one item line, each appended to out by put(out, field).
 template <typename Put>
 void PutMarkupItemFields(std::string& out, const CZephraItem& item, const CMarkupForm& form,
@@ -176,8 +195,18 @@ void PutMarkupItemFields(std::string& out, const CZephraItem& item, const CMarku
     };
     for (const auto& [path, web] : files) {
         // Most items have no file in most of these fields.
-        if (!path->empty())
-            put(out, form.Reference(*path, *web));
+        if (!path->empty()) {
+            // Reference(*path, *web) put in two pieces, without a text of its own; only a CR LF
+            // pair across the two would escape differently (as one line break).
+            const std::string_view prefix = PrefixOf(form, *web);
+            const std::string_view name = FileNameOf(*path);
+            if (prefix.ends_with('\r') && name.starts_with('\n')) {
+                put(out, form.Reference(*path, *web));
+            } else {
+                put(out, prefix);
+                put(out, name);
+            }
+        }
         out.push_back(',');
     }
     put(out,

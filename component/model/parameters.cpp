@@ -19,15 +19,17 @@ namespace {
 constexpr char kSeparator = ',';
 constexpr std::string_view kStoredVersion = "2.1";
 
-// Fields of one value, joined by single commas.
+// Fields of one value, joined by single commas, written into value (which is cleared first:
+// the writer reuses one text for every value, so that it rarely needs room of its own).
 class CFieldList {
 public:
-    // capacity: the length the value is expected to reach, so that it grows at most once.
-    explicit CFieldList(size_t capacity = 0) { m_strValue.reserve(capacity); }
+    explicit CFieldList(std::string& value) : m_strValue(value) { m_strValue.clear(); }
 
     void Text(std::string_view text) {
         Next();
-        AppendEscapedField(m_strValue, text);
+        // Most of an item's fields (files, web paths) are empty.
+        if (!text.empty())
+            AppendEscapedField(m_strValue, text);
     }
     void Number(int64_t value) {
         Next();
@@ -38,7 +40,6 @@ public:
             AppendDecimal(m_strValue, value);
     }
     void Empty() { Next(); }
-    std::string Take() { return std::move(m_strValue); }
 
 private:
     void Next() {
@@ -47,47 +48,104 @@ private:
         m_bStarted = true;
     }
 
-    std::string m_strValue;
+    std::string& m_strValue;
     bool m_bStarted = false;
 };
 
-// Calls f(n) for every n from first (0 or 1) to end - 1, in the order of their decimal texts
-// ("1", "10", "100", "11", "2", ...): a walk of the digit tree, amortized constant time per
-// number.
+// Calls f(n, text) for every n from first (0 or 1) to end - 1, in the order of their decimal
+// texts ("1", "10", "100", "11", "2", ...), text being n in decimal: a walk of the digit tree,
+// amortized constant time per number. The text follows the walk (a digit added, dropped or
+// raised by one, never a carry), so no number is formatted.
 template <typename F> void ForEachInTextOrder(uint64_t first, uint64_t end, F f) {
     if (first >= end)
         return;
-    if (first == 0)
-        f(0); // "0" has no longer numbers below it
+    char digits[24];
+    if (first == 0) {
+        digits[0] = '0';
+        f(uint64_t{0}, std::string_view(digits, 1)); // "0" has no longer numbers below it
+    }
     const uint64_t last = end - 1;
     uint64_t n = 1;
+    size_t length = 1;
+    digits[0] = '1';
     for (uint64_t done = 0; done < last; ++done) {
-        f(n);
+        f(n, std::string_view(digits, length));
+        if (done + 1 == last)
+            return; // the climb below needs a number left to go to
         if (n <= last / 10) {
             n *= 10;
+            digits[length++] = '0';
             continue;
         }
-        while (n % 10 == 9 || n + 1 > last)
+        while (digits[length - 1] == '9' || n + 1 > last) {
             n /= 10;
+            --length;
+        }
         ++n;
+        ++digits[length - 1];
     }
 }
 
-std::string MenuParameterName(std::string_view prefix, int32_t menu) {
-    return std::string(prefix) + std::to_string(menu);
+// Writes value in decimal at p, as std::to_string does; returns the end of the digits.
+char* PutDecimal(char* p, uint64_t value) {
+    size_t digits = 1;
+    for (uint64_t rest = value; rest >= 10; rest /= 10)
+        ++digits;
+    char* const end = p + digits;
+    char* q = end;
+    do {
+        *--q = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    return end;
 }
 
-std::string ItemParameterName(int32_t menu, int64_t item) {
-    return "I" + std::to_string(menu) + "-" + std::to_string(item);
-}
+// Parameter names made in place ("MStyle-12", "I12-3"), as std::to_string writes the numbers,
+// without a text of their own.
+class CParameterName {
+public:
+    // The numbers as decimal texts (at most 20 digits each).
+    std::string_view Menu(std::string_view prefix, std::string_view menu) {
+        return Finish(Put(Put(m_text, prefix), menu));
+    }
+    std::string_view Item(std::string_view menu, std::string_view item) {
+        return Finish(Put(Put(Put(Put(m_text, "I"), menu), "-"), item));
+    }
+    std::string_view Menu(std::string_view prefix, uint64_t menu) {
+        char digits[24];
+        return Menu(prefix, std::string_view(digits, PutDecimal(digits, menu) - digits));
+    }
+    std::string_view Item(uint64_t menu, uint64_t item) {
+        char menuDigits[24];
+        char itemDigits[24];
+        return Item(std::string_view(menuDigits, PutDecimal(menuDigits, menu) - menuDigits),
+                    std::string_view(itemDigits, PutDecimal(itemDigits, item) - itemDigits));
+    }
 
-// The stored form keeps only the file name; the reader puts the configuration's folder back.
-std::string StoredFileName(const std::string& path) {
-    return FileNamePart(path);
+private:
+    static char* Put(char* p, std::string_view text) {
+        return std::copy(text.begin(), text.end(), p);
+    }
+    std::string_view Finish(const char* end) const {
+        return std::string_view(m_text, static_cast<size_t>(end - m_text));
+    }
+
+    char m_text[64]; // the longest prefix and two 20-digit numbers
+};
+
+// The stored form keeps only the file name (FileNamePart); the reader puts the configuration's
+// folder back.
+std::string_view StoredFileName(std::string_view path) {
+    // A plain loop: find_last_of searches its set once for every byte it passes.
+    size_t start = path.size();
+    while (start > 0 && path[start - 1] != '/' && path[start - 1] != '\\')
+        --start;
+    return path.substr(start);
 }
 
 std::string StoredAppletStyle(const CAppletParameters& applet) {
-    CFieldList fields;
+    std::string value;
+    CFieldList fields(value);
     fields.Text(applet.m_strName);
     fields.Number(applet.m_nAlign);
     fields.Number(applet.m_nWidth);
@@ -104,18 +162,17 @@ std::string StoredAppletStyle(const CAppletParameters& applet) {
     fields.Text(applet.m_strCodebase);
     fields.Number(applet.m_bProgressBar);
     fields.Text(applet.m_strLoadingMessage);
-    return fields.Take();
+    return value;
 }
 
-std::string StoredMenuStyle(const CZephraBody& menu) {
-    CFieldList fields(64 + menu.m_strName.size());
+void StoredMenuStyle(const CZephraBody& menu, std::string& value) {
+    CFieldList fields(value);
     for (int32_t value :
          {menu.m_clrBack, menu.m_nBackStyle, menu.m_nOrientation, menu.m_nCorner, menu.m_nX,
           menu.m_nY, menu.m_nItemWidth, menu.m_nItemHeight, menu.m_nItemGap, menu.m_nBorderWidth})
         fields.Number(value);
     fields.Text(menu.m_strName);
     fields.Number(menu.m_bVisible);
-    return fields.Take();
 }
 
 // Whether StoredMenuStyle gives the same text for both.
@@ -129,8 +186,8 @@ bool SameStoredMenuStyle(const CZephraBody& a, const CZephraBody& b) {
 }
 
 // Three groups of fifteen fields (thirteen numbers, two empty), then a final comma.
-std::string StoredItemStyles(const CZephraBody& menu) {
-    CFieldList fields(192);
+void StoredItemStyles(const CZephraBody& menu, std::string& value) {
+    CFieldList fields(value);
     for (const ItemStateStyle* style :
          {&menu.m_styleNormal, &menu.m_styleOver, &menu.m_styleClick}) {
         for (int32_t value :
@@ -141,14 +198,11 @@ std::string StoredItemStyles(const CZephraBody& menu) {
         fields.Empty();
         fields.Empty();
     }
-    std::string value = fields.Take();
     value.push_back(kSeparator);
-    return value;
 }
 
-std::string StoredItem(const CZephraItem& item) {
-    CFieldList fields(item.m_strLabel.size() + item.m_strDescription.size() +
-                      item.m_strLink.size() + item.m_strTarget.size() + 64);
+void StoredItem(const CZephraItem& item, std::string& value) {
+    CFieldList fields(value);
     fields.Text(item.m_strLabel);
     fields.Text(item.m_strDescription);
     fields.Text(item.m_strLink);
@@ -162,8 +216,44 @@ std::string StoredItem(const CZephraItem& item) {
          {&item.m_strImageNormalWeb, &item.m_strImageOverWeb, &item.m_strImageClickWeb,
           &item.m_strAudioOverWeb, &item.m_strAudioClickWeb})
         fields.Text(*web);
-    return fields.Take();
 }
+
+template <typename T> std::string Stored(void (*store)(const T&, std::string&), const T& from) {
+    std::string value;
+    store(from, value);
+    return value;
+}
+
+bool ItemStylesEqual(const CZephraBody& a, const CZephraBody& b) {
+    return a.m_styleNormal == b.m_styleNormal && a.m_styleOver == b.m_styleOver &&
+           a.m_styleClick == b.m_styleClick;
+}
+
+// The stored texts of the last few distinct styles formatted, each with a menu that has it;
+// same tells whether two menus give the same text.
+template <bool (*same)(const CZephraBody&, const CZephraBody&)> class CRecentStyles {
+public:
+    const std::string& Of(const CZephraBody& menu,
+                          void (*store)(const CZephraBody&, std::string&)) {
+        for (CEntry& entry : m_entries) {
+            if (entry.m_pMenu != nullptr && same(menu, *entry.m_pMenu))
+                return entry.m_strValue;
+        }
+        CEntry& entry = m_entries[m_nNext];
+        m_nNext = (m_nNext + 1) % m_entries.size();
+        entry.m_pMenu = &menu;
+        store(menu, entry.m_strValue);
+        return entry.m_strValue;
+    }
+
+private:
+    struct CEntry {
+        const CZephraBody* m_pMenu = nullptr;
+        std::string m_strValue;
+    };
+    std::array<CEntry, 4> m_entries;
+    size_t m_nNext = 0;
+};
 
 // ---- Reading
 
@@ -379,31 +469,42 @@ private:
     std::vector<std::pair<uint64_t, std::string_view>> m_items; // item number, value
 };
 
-// The numbers of the last style value read: most menus store the same text as the one before
-// them, which then is compared instead of read again.
+// The numbers of the last few distinct style values read: most menus store the same text as one
+// of the menus just before them (a menu with items, then the empty sub menus of its items), which
+// then is compared instead of read again.
 template <size_t N> class CLastNumbers {
 public:
     const std::array<int32_t, N>& Of(std::string_view value) {
-        if (!m_bSet || value != m_value) {
-            m_numbers = NumberFields<N>(value);
-            m_value = value;
-            m_bSet = true;
+        for (const CEntry& entry : m_entries) {
+            if (entry.m_bSet && value == entry.m_value)
+                return entry.m_numbers;
         }
-        return m_numbers;
+        CEntry& entry = m_entries[m_nNext];
+        m_nNext = (m_nNext + 1) % m_entries.size();
+        entry.m_numbers = NumberFields<N>(value);
+        entry.m_value = value;
+        entry.m_bSet = true;
+        return entry.m_numbers;
     }
 
 private:
-    std::string_view m_value; // points into the configuration, which outlives the read
-    std::array<int32_t, N> m_numbers{};
-    bool m_bSet = false;
+    struct CEntry {
+        std::string_view m_value; // points into the configuration, which outlives the read
+        std::array<int32_t, N> m_numbers{};
+        bool m_bSet = false;
+    };
+    std::array<CEntry, 4> m_entries{};
+    size_t m_nNext = 0;
 };
 
 struct CStyleCache {
     CLastNumbers<12> menuStyle;
     CLastNumbers<45> itemStyles;
     // The values a new sub menu stores; field 10, the name, is not read.
-    const std::array<int32_t, 12> defaultLayout = NumberFields<12>(StoredMenuStyle(CZephraBody()));
-    const std::array<int32_t, 45> defaultStyles = NumberFields<45>(StoredItemStyles(CZephraBody()));
+    const std::array<int32_t, 12> defaultLayout =
+        NumberFields<12>(Stored(StoredMenuStyle, CZephraBody()));
+    const std::array<int32_t, 45> defaultStyles =
+        NumberFields<45>(Stored(StoredItemStyles, CZephraBody()));
 
     bool IsDefault(const std::array<int32_t, 12>& layout,
                    const std::array<int32_t, 45>& styles) const {
@@ -530,12 +631,16 @@ void WriteMenuParameters(CAppletParameters& applet, CWidgetConfig& config, CZeph
         const int32_t n = current == menu ? number : applet.m_nMenuCounter;
         applet.m_strItemCounts += std::to_string(current->m_items.size());
         applet.m_strItemCounts.push_back(kSeparator);
-        config.SetParameter(MenuParameterName("MStyle-", n), StoredMenuStyle(*current));
-        config.SetParameter(MenuParameterName("IStyle-", n), StoredItemStyles(*current));
-        int64_t i = 0;
+        CParameterName name;
+        config.SetParameter(std::string(name.Menu("MStyle-", static_cast<uint64_t>(n))),
+                            Stored(StoredMenuStyle, *current));
+        config.SetParameter(std::string(name.Menu("IStyle-", static_cast<uint64_t>(n))),
+                            Stored(StoredItemStyles, *current));
+        uint64_t i = 0;
         for (const auto& item : current->m_items) {
             applet.m_flatItems.push_back(item.get());
-            config.SetParameter(ItemParameterName(n, ++i), StoredItem(*item));
+            config.SetParameter(std::string(name.Item(static_cast<uint64_t>(n), ++i)),
+                                Stored(StoredItem, *item));
         }
         ++applet.m_nMenuCounter;
         for (auto it = current->m_items.rbegin(); it != current->m_items.rend(); ++it)
@@ -551,7 +656,7 @@ void WriteMenuParameters(CAppletParameters& applet, CWidgetConfig& config, CZeph
 
 void WriteParameters(CAppletParameters& applet, CWidgetConfig& config) {
     config.ClearParameters();
-    config.SetParameter("ApStyle", StoredAppletStyle(applet));
+    config.AppendParameter("ApStyle", StoredAppletStyle(applet));
 
     // Numbers every menu as WriteMenuParameters does (pre-order, the first item's sub menu and
     // everything below it before the second item's), without storing anything yet.
@@ -582,38 +687,32 @@ void WriteParameters(CAppletParameters& applet, CWidgetConfig& config) {
         }
     }
 
-    // Then stores the parameters in the map's key order ("I<m>-<i>", "IStyle-<m>", "MStyle-<m>",
-    // numbers ordered as texts), so that each goes in at the end of the map instead of taking a
-    // descent through it.
+    // Then stores the parameters in ascending key order ("I<m>-<i>", "IStyle-<m>", "MStyle-<m>",
+    // numbers ordered as texts), which the configuration keeps as lines of one text, as it
+    // keeps a file's, instead of making a map of them. Every value is made in one reused text.
     const uint64_t menuCount = numbered.size();
-    ForEachInTextOrder(0, menuCount, [&](uint64_t m) {
+    CParameterName name;
+    std::string value;
+    ForEachInTextOrder(0, menuCount, [&](uint64_t m, std::string_view menuNumber) {
         const CZephraBody& menu = *numbered[m];
-        ForEachInTextOrder(1, menu.m_items.size() + 1, [&](uint64_t i) {
-            config.SetParameterInOrder(
-                ItemParameterName(static_cast<int32_t>(m), static_cast<int64_t>(i)),
-                StoredItem(*menu.m_items[i - 1]));
+        ForEachInTextOrder(1, menu.m_items.size() + 1, [&](uint64_t i, std::string_view item) {
+            StoredItem(*menu.m_items[i - 1], value);
+            config.AppendParameter(name.Item(menuNumber, item), value);
         });
     });
-    // Most menus look like the one before them (sub menus start with their parent's style and
-    // empty ones keep the defaults): a style equal to the last one written is copied, not
-    // formatted again.
-    const CZephraBody* last = nullptr;
-    std::string value;
-    ForEachInTextOrder(0, menuCount, [&](uint64_t m) {
-        const CZephraBody& menu = *numbered[m];
-        if (last == nullptr || menu.m_styleNormal != last->m_styleNormal ||
-            menu.m_styleOver != last->m_styleOver || menu.m_styleClick != last->m_styleClick)
-            value = StoredItemStyles(menu);
-        last = &menu;
-        config.SetParameterInOrder(MenuParameterName("IStyle-", static_cast<int32_t>(m)), value);
+    // Most menus look like one of the few written just before them (every item's empty sub
+    // menu keeps the defaults, and sub menus start with their parent's style), but the text
+    // order of their numbers mixes the kinds: a style equal to one of the last few formatted
+    // is copied, not formatted again.
+    CRecentStyles<ItemStylesEqual> itemStyles;
+    ForEachInTextOrder(0, menuCount, [&](uint64_t m, std::string_view number) {
+        config.AppendParameter(name.Menu("IStyle-", number),
+                               itemStyles.Of(*numbered[m], StoredItemStyles));
     });
-    last = nullptr;
-    ForEachInTextOrder(0, menuCount, [&](uint64_t m) {
-        const CZephraBody& menu = *numbered[m];
-        if (last == nullptr || !SameStoredMenuStyle(menu, *last))
-            value = StoredMenuStyle(menu);
-        last = &menu;
-        config.SetParameterInOrder(MenuParameterName("MStyle-", static_cast<int32_t>(m)), value);
+    CRecentStyles<SameStoredMenuStyle> menuStyles;
+    ForEachInTextOrder(0, menuCount, [&](uint64_t m, std::string_view number) {
+        config.AppendParameter(name.Menu("MStyle-", number),
+                               menuStyles.Of(*numbered[m], StoredMenuStyle));
     });
 
     std::string misc = std::to_string(applet.m_nMenuCounter);
@@ -623,15 +722,40 @@ void WriteParameters(CAppletParameters& applet, CWidgetConfig& config) {
         misc += "-" + std::to_string(menu->m_nNumber);
         misc.push_back(kSeparator);
     }
+    // One link per item, each made in place and appended in one piece; the item index counts up
+    // as a decimal text.
+    char index[24] = {'0'};
+    size_t indexLength = 1;
     for (size_t j = 0; j < applet.m_flatItems.size(); ++j) {
-        AppendDecimal(misc, static_cast<int64_t>(j));
-        misc.push_back('-');
-        AppendDecimal(misc, applet.m_flatItems[j]->m_pSubMenu.Number());
-        misc.push_back(kSeparator);
+        if (j > 0) {
+            size_t k = indexLength;
+            while (k > 0 && index[k - 1] == '9')
+                index[--k] = '0';
+            if (k > 0) {
+                ++index[k - 1];
+            } else {
+                std::copy_backward(index, index + indexLength, index + indexLength + 1);
+                index[0] = '1';
+                ++indexLength;
+            }
+        }
+        const int64_t sub = applet.m_flatItems[j]->m_pSubMenu.Number();
+        char link[48];
+        char* end = std::copy(index, index + indexLength, link);
+        *end++ = '-';
+        if (sub < 0) {
+            misc.append(link, end);
+            AppendDecimal(misc, sub);
+            misc.push_back(kSeparator);
+            continue;
+        }
+        end = PutDecimal(end, static_cast<uint64_t>(sub));
+        *end++ = kSeparator;
+        misc.append(link, end);
     }
     applet.m_flatItems.clear();
-    config.SetParameterInOrder("Misc", std::move(misc));
-    config.SetParameterInOrder("Version", std::string(kStoredVersion));
+    config.AppendParameter("Misc", misc);
+    config.AppendParameter("Version", kStoredVersion);
 }
 
 bool ReadParameters(CAppletParameters& applet, const CWidgetConfig& config,

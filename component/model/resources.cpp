@@ -236,13 +236,26 @@ void CResourceListBuilder::AddField(std::string& path, const std::string& web) {
         return;
     // Each path is looked up on disk and split once: menus use a few images on many items, and
     // the stat call costs more than everything else done for a field.
-    auto [it, inserted] = m_files.try_emplace(path);
-    CFoundFile& file = it->second;
-    if (inserted && IsRegularFile(path)) {
-        file.m_bFound = true;
-        file.m_strName = FileNamePart(path);
-        file.m_strFolder = FolderPart(path);
+    CFoundFile* found = nullptr;
+    for (const auto& [key, recent] : m_recent) {
+        if (key != nullptr && *key == path) {
+            found = recent;
+            break;
+        }
     }
+    if (found == nullptr) {
+        auto [it, inserted] = m_files.try_emplace(path);
+        found = &it->second;
+        if (inserted && IsRegularFile(path)) {
+            found->m_bFound = true;
+            found->m_strName = FileNamePart(path);
+            found->m_strFolder = FolderPart(path);
+        }
+        // Nodes of the map stay where they are as it grows.
+        m_recent[m_nNextRecent] = {&it->first, found};
+        m_nNextRecent = (m_nNextRecent + 1) % m_recent.size();
+    }
+    const CFoundFile& file = *found;
     if (!file.m_bFound) {
         path.clear();
         return;

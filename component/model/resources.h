@@ -15,6 +15,7 @@
 //
 // Nothing here shows UI; everything runs on the caller's thread.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -67,6 +68,10 @@ private:
     };
     CWidgetConfig& m_config;
     std::unordered_map<std::string, CFoundFile> m_files;
+    // The paths looked up last (keys of m_files) and their files: items near each other use
+    // the same few files, which are found here by comparing paths instead of hashing them.
+    std::array<std::pair<const std::string*, CFoundFile*>, 8> m_recent{};
+    size_t m_nNextRecent = 0;
 };
 
 // One row of the copy conflicts: a source file whose name is already taken in the destination.

@@ -25,6 +25,7 @@ constexpr std::string_view kResourceNumber = "Resource Number";
 constexpr std::string_view kSegmentNumber = "Segment Number";
 constexpr std::string_view kSegmentPosition = "Segment Position";
 constexpr std::string_view kCrLf = "\r\n";
+constexpr std::string_view kAssign = " = ";
 
 // The count lines hold 16-bit numbers.
 constexpr size_t kMaxListSize = std::numeric_limits<uint16_t>::max();
@@ -104,6 +105,11 @@ public:
     // The bytes not read yet.
     size_t Remaining() const { return m_text.size() - m_pos; }
 
+    // Whether the text holds CR LF at p (a position in it, such as the end of a line read).
+    bool CrLfAt(const char* p) const {
+        return m_text.data() + m_text.size() - p >= 2 && p[0] == '\r' && p[1] == '\n';
+    }
+
     // Skips lines up to and including the marker; false at the end of the text.
     bool SkipPast(std::string_view marker) {
         std::string_view line;
@@ -170,10 +176,10 @@ bool ReadKeyValuePart(CLineReader& in, std::string_view begin, std::string_view 
     return false;
 }
 
-// The parameter lines of a file: their keys and values one after the other in text, and where
-// each lies in it. Used while the keys ascend, as they do in every file we write; at the first
-// that does not, what was read moves into map and the rest goes there as ReadKeyValuePart would
-// put it. False at the end of the text.
+// The parameter lines of a file: in text as "key = value" CR LF whatever spaces the file had
+// around the '=', and where each key and value lies in it. Used while the keys ascend, as they do
+// in every file we write; at the first that does not, what was read moves into map and the rest
+// goes there as ReadKeyValuePart would put it. False at the end of the text.
 bool ReadParameterLines(CLineReader& in, std::string& text,
                         std::vector<std::tuple<size_t, uint32_t, uint32_t>>& at,
                         CWidgetConfig::TextMap& map) {
@@ -185,9 +191,20 @@ bool ReadParameterLines(CLineReader& in, std::string& text,
     std::string_view line;
     std::string_view lastKey;
     bool ascending = true;
+    // Lines the file holds exactly as they are kept ("key = value" CR LF, as every file we write
+    // has them) lie one after the other in it: each run of them is copied in one piece.
+    const char* runBegin = nullptr;
+    const char* runEnd = nullptr;
+    const auto flush = [&] {
+        if (runBegin != runEnd)
+            text.append(runBegin, runEnd);
+        runBegin = runEnd = nullptr;
+    };
     while (in.Next(line)) {
-        if (EqualsNoCase(line, kParameterEnd))
+        if (EqualsNoCase(line, kParameterEnd)) {
+            flush();
             return true;
+        }
         std::string_view key;
         std::string_view value;
         if (!SplitKeyValue(line, key, value))
@@ -197,9 +214,10 @@ bool ReadParameterLines(CLineReader& in, std::string& text,
                           value.size() > kMaxLength)) {
             // Out of order (or a repeated key): from here on the map decides.
             ascending = false;
+            flush();
             for (const auto& [offset, keyLength, valueLength] : at)
                 map.insert_or_assign(map.end(), text.substr(offset, keyLength),
-                                     text.substr(offset + keyLength, valueLength));
+                                     text.substr(offset + keyLength + kAssign.size(), valueLength));
             at.clear();
             text.clear();
         }
@@ -209,10 +227,26 @@ bool ReadParameterLines(CLineReader& in, std::string& text,
         }
         // lastKey points into the file's text, which outlives this read.
         lastKey = key;
+        const char* const end = line.data() + line.size();
+        if (key.data() == line.data() && value.data() == key.data() + key.size() + kAssign.size() &&
+            value.data() + value.size() == end &&
+            std::string_view(key.data() + key.size(), kAssign.size()) == kAssign &&
+            in.CrLfAt(end)) {
+            if (runEnd != line.data()) {
+                flush();
+                runBegin = line.data();
+            }
+            at.emplace_back(text.size() + static_cast<size_t>(line.data() - runBegin),
+                            static_cast<uint32_t>(key.size()), static_cast<uint32_t>(value.size()));
+            runEnd = end + kCrLf.size();
+            continue;
+        }
+        flush();
         at.emplace_back(text.size(), static_cast<uint32_t>(key.size()),
                         static_cast<uint32_t>(value.size()));
-        text.append(key).append(value);
+        text.append(key).append(kAssign).append(value).append(kCrLf);
     }
+    flush();
     return false;
 }
 
@@ -301,7 +335,7 @@ void WriteKeyValuePart(CAtomicFile& file, std::string_view begin, std::string_vi
     file.Write(kCrLf);
     for (const auto& [key, value] : map) {
         WriteLineText(file, key);
-        file.Write(" = ");
+        file.Write(kAssign);
         WriteLineText(file, value);
         file.Write(kCrLf);
     }
@@ -373,14 +407,19 @@ bool CWidgetConfig::WriteTo(CAtomicFile& file) const {
     if (m_vecStored.empty()) {
         WriteKeyValuePart(file, kParameterBegin, kParameterEnd, m_mapParameters);
     } else {
-        // The same lines the map would give: the keys are in order and each is there once.
+        // The same lines the map would give: the keys are in order and each is there once. The
+        // text holds them as they are written unless a line break has to become a space.
         file.Write(kParameterBegin);
         file.Write(kCrLf);
-        for (const CStoredParameter& p : m_vecStored) {
-            WriteLineText(file, StoredKey(p));
-            file.Write(" = ");
-            WriteLineText(file, StoredValue(p));
-            file.Write(kCrLf);
+        if (!m_bStoredBreaks) {
+            file.Write(m_strStoredText);
+        } else {
+            for (const CStoredParameter& p : m_vecStored) {
+                WriteLineText(file, StoredKey(p));
+                file.Write(kAssign);
+                WriteLineText(file, StoredValue(p));
+                file.Write(kCrLf);
+            }
         }
         file.Write(kParameterEnd);
         file.Write(kCrLf);
@@ -441,13 +480,15 @@ std::string_view CWidgetConfig::StoredKey(const CStoredParameter& p) const {
 }
 
 std::string_view CWidgetConfig::StoredValue(const CStoredParameter& p) const {
-    return std::string_view(m_strStoredText).substr(p.m_nKey + p.m_nKeyLength, p.m_nValueLength);
+    return std::string_view(m_strStoredText)
+        .substr(p.m_nKey + p.m_nKeyLength + kAssign.size(), p.m_nValueLength);
 }
 
 void CWidgetConfig::ReleaseStored() const {
     // Swapped out, not assigned: assigning an empty text or list keeps the memory.
     std::vector<CStoredParameter>().swap(m_vecStored);
     std::string().swap(m_strStoredText);
+    m_bStoredBreaks = false;
 }
 
 void CWidgetConfig::MakeParameterMap() const {
@@ -508,9 +549,38 @@ bool CWidgetConfig::SetParameter(const std::string& key, const std::string& valu
 }
 
 bool CWidgetConfig::SetParameterInOrder(std::string key, std::string value) {
+    return AppendParameter(key, value);
+}
+
+bool CWidgetConfig::AppendStored(std::string_view key, std::string_view value) {
+    constexpr size_t kMaxLength = std::numeric_limits<uint32_t>::max();
+    if (!m_mapParameters.empty() || key.size() > kMaxLength || value.size() > kMaxLength ||
+        (!m_vecStored.empty() && key <= StoredKey(m_vecStored.back())))
+        return false;
+    const size_t at = m_strStoredText.size();
+    m_vecStored.push_back(
+        {at, static_cast<uint32_t>(key.size()), static_cast<uint32_t>(value.size())});
     try {
+        m_strStoredText.append(key).append(kAssign).append(value).append(kCrLf);
+    } catch (const std::bad_alloc&) {
+        m_strStoredText.resize(at);
+        m_vecStored.pop_back();
+        throw;
+    }
+    // One scan of the line as appended (key, " = ", value), without its line end.
+    if (HasLineBreak(std::string_view(m_strStoredText)
+                         .substr(at, key.size() + kAssign.size() + value.size())))
+        m_bStoredBreaks = true;
+    return true;
+}
+
+bool CWidgetConfig::AppendParameter(std::string_view key, std::string_view value) {
+    try {
+        if (AppendStored(key, value))
+            return true;
         MakeParameterMap();
-        m_mapParameters.insert_or_assign(m_mapParameters.end(), std::move(key), std::move(value));
+        m_mapParameters.insert_or_assign(m_mapParameters.end(), std::string(key),
+                                         std::string(value));
         return true;
     } catch (const std::bad_alloc&) {
         return false;

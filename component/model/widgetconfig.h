@@ -113,10 +113,15 @@ public:
     // Inserts or replaces a parameter. Returns false, with nothing changed, only when memory
     // runs out.
     bool SetParameter(const std::string& key, const std::string& value);
-    // SetParameter for a writer that goes through its keys in ascending order: the texts are
-    // moved in, and a key that sorts after every key held takes constant time (any other key
-    // still goes where it belongs, at the usual cost).
+    // SetParameter for a writer that goes through its keys in ascending order: a key that sorts
+    // after every key held takes constant time (any other key still goes where it belongs, at
+    // the usual cost).
     bool SetParameterInOrder(std::string key, std::string value);
+    // The same without texts of the caller's own: while the keys ascend and no map has been
+    // made, the parameters are kept as Load keeps a file's (one text of their lines and an
+    // index), so a configuration written from the model and saved never makes a map. Returns
+    // false, with nothing changed, only when memory runs out.
+    bool AppendParameter(std::string_view key, std::string_view value);
     void ClearParameters();
     const TextMap& GetParameters() const;
     // Calls visit(key, value) for every parameter in key order. Unlike GetParameters, it works
@@ -147,8 +152,9 @@ public:
     bool operator==(const CWidgetConfig& other) const;
 
 private:
-    // Where one parameter read from a file lies in m_strStoredText: the key, the value right
-    // after it.
+    // Where one parameter lies in m_strStoredText, which holds the parameters' lines as a file
+    // has them ("key = value" CR LF): the key, its length and the value's (the value starts
+    // three bytes after the key).
     struct CStoredParameter {
         size_t m_nKey = 0;
         uint32_t m_nKeyLength = 0;
@@ -160,6 +166,8 @@ private:
     void ReleaseStored() const;
     std::string_view StoredKey(const CStoredParameter& p) const;
     std::string_view StoredValue(const CStoredParameter& p) const;
+    // Appends one line to the stored form; false when the map must take the parameter instead.
+    bool AppendStored(std::string_view key, std::string_view value);
 
     TextMap m_mapDescriptions;
     // The parameters are in the map, or, as a file left them and until something needs the map,
@@ -167,6 +175,9 @@ private:
     mutable TextMap m_mapParameters;
     mutable std::string m_strStoredText;
     mutable std::vector<CStoredParameter> m_vecStored;
+    // Whether a key or value in m_strStoredText holds a CR or LF (only an appended one can: the
+    // lines of a file cannot), so that its lines cannot be written as they are.
+    mutable bool m_bStoredBreaks = false;
     std::vector<CResourceEntry> m_vecResources;
     std::vector<CHtmlSegment> m_vecSegments;
 };

@@ -155,8 +155,13 @@ void CAtomicFile::Fail(int err) {
 }
 
 void CAtomicFile::Flush() {
-    const char* p = m_buffer.data();
-    size_t left = m_buffer.size();
+    WriteOut(m_buffer);
+    m_buffer.clear();
+}
+
+void CAtomicFile::WriteOut(std::string_view data) {
+    const char* p = data.data();
+    size_t left = data.size();
     while (left > 0) {
         const ssize_t n = ::write(m_fd, p, left);
         if (n < 0) {
@@ -167,7 +172,6 @@ void CAtomicFile::Flush() {
         p += n;
         left -= static_cast<size_t>(n);
     }
-    m_buffer.clear();
 }
 
 void CAtomicFile::Write(std::string_view data) {
@@ -176,8 +180,8 @@ void CAtomicFile::Write(std::string_view data) {
     if (m_buffer.size() + data.size() > kBufferSize) {
         Flush();
         if (data.size() >= kBufferSize) {
-            m_buffer.assign(data);
-            Flush();
+            // Straight from the caller's text: a copy would hold it twice.
+            WriteOut(data);
             return;
         }
     }

@@ -67,6 +67,8 @@ public:
 
 private:
     void Flush();
+    // Writes data to the file as it is, retrying short writes; throws CFileException on an error.
+    void WriteOut(std::string_view data);
     void Finish();
     mode_t NewFileMode() const;
     [[noreturn]] void Fail(int err);

@@ -133,3 +133,47 @@ TEST(FieldText, AppendDecimalWritesWhatToStringWrites) {
         EXPECT_EQ(out, "n=" + std::to_string(value));
     }
 }
+
+// The escapes look for the bytes they replace sixteen at a time, the last block overlapping the
+// one before: every byte must be found at every position of texts shorter and longer than a
+// block, among filler bytes that differ from them only in the top bit, and a CR LF pair split
+// over two blocks is still one line break.
+TEST(FieldText, EscapesFindEveryReplacedByteAtEveryPosition) {
+    const std::string entity[] = {"&amp;", "&quot;", "&lt;", "&gt;"};
+    const std::string_view html = "&\"<>";
+    for (size_t length = 1; length <= 40; ++length) {
+        for (size_t at = 0; at < length; ++at) {
+            for (const char c : std::string_view(",\r\n&\"<>")) {
+                std::string text(length, '\xAC'); // ',' with the top bit set
+                text[at] = c;
+                const std::string before = text.substr(0, at);
+                const std::string after = text.substr(at + 1);
+                const size_t h = html.find(c);
+                const std::string field = before +
+                                          (c == ','                 ? "~@^`"
+                                           : c == '\r' || c == '\n' ? "|_#`"
+                                                                    : std::string(1, c)) +
+                                          after;
+                const std::string attribute =
+                    before + (h == std::string_view::npos ? std::string(1, c) : entity[h]) + after;
+                SCOPED_TRACE(testing::Message()
+                             << "length " << length << ", byte " << int(c) << " at " << at);
+                EXPECT_EQ(EscapeField(text), field);
+                EXPECT_EQ(EscapeHtmlAttribute(text), attribute);
+                std::string both;
+                AppendEscapedFieldHtml(both, text);
+                EXPECT_EQ(both, EscapeHtmlAttribute(field));
+                EXPECT_EQ(HasLineBreak(text), c == '\r' || c == '\n');
+            }
+            if (at + 1 < length) {
+                std::string text(length, 'a');
+                text[at] = '\r';
+                text[at + 1] = '\n';
+                EXPECT_EQ(EscapeField(text),
+                          std::string(at, 'a') + "|_#`" + std::string(length - at - 2, 'a'))
+                    << "CR LF at " << at << " of " << length;
+            }
+        }
+        EXPECT_FALSE(HasLineBreak(std::string(length, '\x8D')));
+    }
+}

@@ -1,3 +1,4 @@
+#include "component/model/fieldtext.h"
 #include "component/model/markup.h"
 #include "component/model/menumodel.h"
 #include "component/model/resources.h"
@@ -433,6 +434,38 @@ TEST(Markup, FileReferencesAndCodeBaseAreEscaped) {
     EXPECT_EQ(Lines(local)[1], "<applet codebase=\"/p&quot;v/\" code=\"zephracore.class\" "
                                "align=\"baseline\" width=\"400\" height=\"200\">");
     EXPECT_EQ(ParamValue(local, "I0-0"), "i,,/p&quot;v/a~@^`b.gif,,,,,_self,");
+}
+
+// The writer puts a file's prefix and name as two pieces; together they must escape as the
+// reference would, also when a CR at the end of the prefix and an LF starting the name make one
+// line break, and in both the item line and the HTML attribute.
+TEST(Markup, FileReferencesEscapeAsOneText) {
+    CTempFolder temp;
+    const struct {
+        const char* name;
+        std::string webFolder;
+        std::string fileName;
+    } cases[] = {
+        {"plain", "img/", "a.gif"},
+        {"CR LF across the two", "img\r", "\nb.gif"},
+        {"CR ending the folder", "img\r", "c.gif"},
+        {"LF starting the name", "img/", "\nd.gif"},
+        {"no folder", "", "e,&.gif"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CAppletParameters applet;
+        CZephraItem* item = Append(*AppendTopLevel(applet), "i");
+        item->m_strImageOver = temp.Write(c.fileName, "x");
+        item->m_strImageOverWeb = c.webFolder;
+        CWidgetConfig config;
+        const CMarkupForm form = CMarkupForm::Of(config, kMarkupWeb);
+        const std::string reference =
+            EscapeField(form.Reference(item->m_strImageOver, c.webFolder));
+        EXPECT_EQ(MarkupItemLine(*item, form), "i,,," + reference + ",,,,_self,");
+        const std::string web = BuildHtmlBody(applet, config, kMarkupWeb);
+        EXPECT_EQ(ParamValue(web, "I0-0"), "i,,," + EscapeHtmlAttribute(reference) + ",,,,_self,");
+    }
 }
 
 TEST(Markup, StyleValues) {

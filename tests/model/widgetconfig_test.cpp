@@ -246,6 +246,8 @@ TEST_F(WidgetConfigTest, ParametersReadFromAFileAnswerAsTheMapWould) {
         {"a repeated key: the last one counts", {"A = 1", "B = 2", "B = 3", "C = 4"}},
         {"a repeated key out of order", {"A = 1", "C = 2", "A = 3"}},
         {"an empty key and empty values", {" = e", "A =", "B = b"}},
+        {"other spacing between lines as we write them",
+         {"A = 1", "B\t= 2", "C = 3", "D =\t4", "E  =  5", "F = 6", "G= 7 ", "H = 8"}},
         {"none", {}},
     };
     for (const Case& c : cases) {
@@ -254,8 +256,8 @@ TEST_F(WidgetConfigTest, ParametersReadFromAFileAnswerAsTheMapWould) {
         for (const std::string& line : c.lines) {
             const size_t eq = line.find('=');
             const auto trim = [](std::string text) {
-                text.erase(0, text.find_first_not_of(' '));
-                text.erase(text.find_last_not_of(' ') + 1);
+                text.erase(0, text.find_first_not_of(" \t"));
+                text.erase(text.find_last_not_of(" \t") + 1);
                 return text;
             };
             expected.SetParameter(trim(line.substr(0, eq)), trim(line.substr(eq + 1)));
@@ -304,6 +306,64 @@ TEST_F(WidgetConfigTest, ParametersReadFromAFileAnswerAsTheMapWould) {
         merged.ClearParameters();
         EXPECT_EQ(merged.ParameterCount(), 0u);
         EXPECT_EQ(merged.GetParameter("A", "absent"), "absent");
+    }
+}
+
+// A writer that appends its parameters in key order leaves them as lines of one text until a
+// map is asked for; keys out of order, repeated keys, line breaks and a map made before must
+// all end as a map filled with SetParameter in the same order would hold and write them.
+TEST_F(WidgetConfigTest, AppendedParametersAnswerAsTheMapWould) {
+    using Pairs = std::vector<std::pair<std::string, std::string>>;
+    struct Case {
+        const char* name;
+        Pairs before; // set with SetParameter first
+        Pairs appended;
+    };
+    const Case cases[] = {
+        {"ascending", {}, {{"ApStyle", "a,1"}, {"I0-1", "x"}, {"I0-10", ""}, {"Misc", "1,0,-0,"}}},
+        {"out of order", {}, {{"B", "2"}, {"C", "3"}, {"A", "1"}, {"D", "4"}}},
+        {"a repeated key: the last one counts", {}, {{"A", "1"}, {"B", "2"}, {"B", "3"}}},
+        {"line breaks become spaces when written",
+         {},
+         {{"A", "one\r\ntwo"}, {"B", "lone\rcr"}, {"C\nkey", "lf\n"}}},
+        {"an empty key and an empty value", {}, {{"", "e"}, {"A", ""}}},
+        {"after a map was made", {{"M", "m"}}, {{"A", "1"}, {"Z", "z"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CWidgetConfig expected;
+        CWidgetConfig appended;
+        for (const auto& [key, value] : c.before) {
+            expected.SetParameter(key, value);
+            appended.SetParameter(key, value);
+        }
+        for (const auto& [key, value] : c.appended) {
+            expected.SetParameter(key, value);
+            EXPECT_TRUE(appended.AppendParameter(key, value));
+        }
+        EXPECT_EQ(appended.ParameterCount(), expected.GetParameters().size());
+        for (const auto& [key, value] : expected.GetParameters())
+            EXPECT_EQ(appended.GetParameter(key, "absent"), value) << key;
+        Pairs visited;
+        appended.VisitParameters([&](std::string_view key, std::string_view value) {
+            visited.emplace_back(key, value);
+        });
+        EXPECT_EQ(visited, Pairs(expected.GetParameters().begin(), expected.GetParameters().end()));
+
+        const std::string fromText = m_dir / "appended.wgt";
+        const std::string fromMap = m_dir / "from-map.wgt";
+        ASSERT_TRUE(appended.Save(fromText));
+        ASSERT_TRUE(expected.Save(fromMap));
+        EXPECT_EQ(ReadBytes(fromText), ReadBytes(fromMap));
+        EXPECT_EQ(appended, expected);
+
+        // Appending after the map was made, and after clearing, still answers as the map.
+        EXPECT_TRUE(appended.AppendParameter("\x7f", "last"));
+        expected.SetParameter("\x7f", "last");
+        EXPECT_EQ(appended.GetParameters(), expected.GetParameters());
+        appended.ClearParameters();
+        EXPECT_TRUE(appended.AppendParameter("K", "v"));
+        EXPECT_EQ(appended.GetParameters(), (CWidgetConfig::TextMap{{"K", "v"}}));
     }
 }
 

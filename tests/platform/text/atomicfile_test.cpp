@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -53,6 +54,31 @@ TEST(AtomicFile, ReplacesTargetAndKeepsItsMode) {
     ASSERT_EQ(::stat(target.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     EXPECT_EQ(EntriesIn(dir.path), 1u);
+}
+
+// Small writes are gathered in a buffer and large ones go out as they are: whatever the mix of
+// sizes around the buffer's (64 KiB), the file holds the writes in order.
+TEST(AtomicFile, WritesOfEverySizeArriveInOrder) {
+    TempDir dir;
+    const std::string target = (dir.path / "mix.wgt").string();
+    const std::vector<size_t> sizes = {10, 70000, 5, 65536, 65530, 6, 65535, 1, 0, 200000, 3};
+    std::string expected;
+    {
+        CAtomicFile f;
+        ASSERT_TRUE(f.Open(target));
+        for (size_t i = 0; i < sizes.size(); ++i) {
+            std::string piece(sizes[i], static_cast<char>('a' + i));
+            if (!piece.empty())
+                piece.back() = '\n';
+            f.Write(piece);
+            expected += piece;
+        }
+        f.Commit();
+    }
+    std::string content;
+    ASSERT_TRUE(ReadWholeFile(target, content));
+    EXPECT_EQ(content.size(), expected.size());
+    EXPECT_TRUE(content == expected);
 }
 
 TEST(AtomicFile, AbandonedWriteLeavesEarlierFileWhole) {
