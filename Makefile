@@ -165,6 +165,7 @@ translations: deps $(BUILD)/build.ninja
 bench-preview: build
 	cmake --build $(BUILD) -j $(JOBS) --target bench_preview
 	QT_QPA_PLATFORM=offscreen $(BUILD)/bin/bench_preview
+	QT_QPA_PLATFORM=offscreen $(BUILD)/bin/bench_preview --open 100000
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -5,11 +5,15 @@
 //   - memory of the editor on the sample widget with its preview shown, against the editor
 //     without a preview (a host that did not register the preview's scheme: the dock says so
 //     and no engine starts), each in a process of its own: proportional set size of the
-//     process and every process it started.
+//     process and every process it started;
+//   - with --open N: a widget of N items (default 10^5) opened by the editor, a whole process
+//     from its start to the open document's first idle moment, against `zephra html --web` of
+//     the same file, also a whole process; five pairs, the median of the per-pair ratios.
 // Medians of 15 changes; the ratio table is printed at the end.
 
 #include "component/model/markup.h"
 #include "component/model/menumodel.h"
+#include "component/model/parameters.h"
 #include "component/model/widgetconfig.h"
 #include "editor/app.h"
 #include "platform/com/runtime.h"
@@ -19,12 +23,16 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QWidget>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -142,9 +150,92 @@ int MeasureEditor(bool preview) {
     return 0;
 }
 
+// The editor opening file in this process, with its preview, as a user starts it; ends at the
+// first moment the event loop is idle after the open.
+int OpenInEditor(const QString& file, const QString& registry) {
+    ::setenv("ZEPHRA_REGISTRY_DIR", registry.toLocal8Bit().constData(), 1);
+    const QString program = QDir(registry).filePath(QStringLiteral("program"));
+    QDir().mkpath(program);
+    CBrimbleToolApp app(program);
+    if (!app.InitInstance({file}))
+        return 1;
+    QCoreApplication::processEvents();
+    // The document's name in a window title: the file was opened, not refused.
+    const QString name = QFileInfo(file).fileName();
+    bool opened = false;
+    for (const QWidget* window : QApplication::topLevelWidgets())
+        opened = opened || (window->isVisible() && window->windowTitle().contains(name));
+    app.ExitInstance();
+    return opened ? 0 : 1;
+}
+
+// Wall-clock milliseconds of one whole process.
+double TimeProcess(const QString& program, const QStringList& arguments) {
+    QProcess child;
+    child.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer clock;
+    clock.start();
+    child.start(program, arguments);
+    if (!child.waitForFinished(600000) || child.exitCode() != 0) {
+        std::fprintf(stderr, "%s failed\n", qPrintable(program));
+        return 0;
+    }
+    return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+}
+
+int MeasureOpen(int items) {
+    const fs::path scratch =
+        fs::temp_directory_path() / ("zephra-bench-open-" + std::to_string(::getpid()));
+    fs::create_directories(scratch);
+    const QString registry = QString::fromStdString((scratch / "registry").string());
+    ::setenv("ZEPHRA_REGISTRY_DIR", registry.toLocal8Bit().constData(), 1);
+    CoInitialize(nullptr);
+    if (RegisterServerLibrary(ZEPHRA_BIN_DIR "/PlaquetZephra.so") != S_OK)
+        return 1;
+    CoUninitialize();
+    const std::string widget = (scratch / "open.wgt").string();
+    {
+        CAppletParameters applet;
+        FillTree(applet, items);
+        CWidgetConfig config;
+        WriteParameters(applet, config);
+        config.SetDescription("ProgID", "PlaquetServer.Zephra");
+        config.SetDescription("Title", "Open");
+        if (!config.Save(widget))
+            return 1;
+    }
+    const QString file = QString::fromStdString(widget);
+    std::vector<double> html, open, ratios;
+    for (int pair = 0; pair < 5; ++pair) {
+        html.push_back(TimeProcess(QStringLiteral(ZEPHRA_BIN_DIR "/zephra"),
+                                   {QStringLiteral("html"), QStringLiteral("--web"), file}));
+        open.push_back(TimeProcess(QCoreApplication::applicationFilePath(),
+                                   {QStringLiteral("--open-one"), file, registry}));
+        if (html.back() > 0 && open.back() > 0)
+            ratios.push_back(open.back() / html.back());
+    }
+    std::printf("\n| Measure, %d items (%.1f MB) | Time | Ratio to baseline |\n|---|--:|--:|\n",
+                items, static_cast<double>(fs::file_size(widget)) / 1e6);
+    std::printf("| zephra html --web (baseline) | %.0f ms | 1.00 |\n", Median(html));
+    std::printf("| the editor opening it | %.0f ms | %.2f |\n", Median(open), Median(ratios));
+    fs::remove_all(scratch);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && QByteArray(argv[1]) == "--open-one") {
+        RegisterPreviewScheme();
+        PrepareApplicationForPreview();
+        QApplication application(argc, argv);
+        QApplication::setQuitOnLastWindowClosed(false);
+        return OpenInEditor(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    }
+    if (argc >= 2 && QByteArray(argv[1]) == "--open") {
+        QCoreApplication application(argc, argv);
+        return MeasureOpen(argc > 2 ? std::atoi(argv[2]) : 100000);
+    }
     const bool memory = argc > 2 && QByteArray(argv[1]) == "--memory";
     const bool preview = !memory || QByteArray(argv[2]) == "on";
     if (preview) {
