@@ -24,10 +24,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QWidget>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWidget>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
