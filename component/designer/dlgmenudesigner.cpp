@@ -312,14 +312,17 @@ void CDlgMenuDesigner::BuildControls() {
     m_pOk->SetIcon(DesignerIcon(IDI_DESIGNER_OK), QIcon(), 16, 16);
     m_pOk->SetFlat(false);
     m_pOk->setDefault(true);
-    m_pOk->setFixedSize(92, 29);
+    // 92 x 29 at the least, wider where a translated caption needs it.
+    m_pOk->setMinimumSize(92, 29);
+    m_pOk->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(m_pOk, &QPushButton::clicked, this, &CDlgMenuDesigner::accept);
     m_pCancel = new CFlatIconButton(this);
     m_pCancel->setObjectName(CommandName(IDC_BUTTON_CANCEL));
     m_pCancel->setText(tr("Cancel"));
     m_pCancel->SetIcon(DesignerIcon(IDI_DESIGNER_CANCEL), QIcon(), 16, 16);
     m_pCancel->SetFlat(false);
-    m_pCancel->setFixedSize(92, 29);
+    m_pCancel->setMinimumSize(92, 29);
+    m_pCancel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(m_pCancel, &QPushButton::clicked, this, &CDlgMenuDesigner::reject);
 
     auto* leftWidget = new QWidget(this);
