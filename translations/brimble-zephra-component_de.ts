@@ -785,6 +785,13 @@
     </message>
 </context>
 <context>
+    <name>CMenuTreeModel</name>
+    <message>
+        <source>top-level Menu</source>
+        <translation>Hauptmenü</translation>
+    </message>
+</context>
+<context>
     <name>CWebPathFileDialog</name>
     <message>
         <source>Web Path:</source>

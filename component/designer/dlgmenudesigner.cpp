@@ -719,8 +719,7 @@ void CDlgMenuDesigner::OnInsert() {
         m_applet.InsertNewTopLevelMenu();
         std::unique_ptr<CZephraBody> menu = std::move(m_applet.m_menus.front());
         m_applet.m_menus.erase(m_applet.m_menus.begin());
-        step = new CDesignerStep(*this,
-                                 Quoted(tr("Insert '%1'"), QString::fromStdString(menu->m_strName)),
+        step = new CDesignerStep(*this, Quoted(tr("Insert '%1'"), CMenuTreeModel::MenuName(*menu)),
                                  menu.get(), record);
         new CMenuPlaceOp(*m_pModel, 0, std::move(menu), step);
     } else {
@@ -755,8 +754,7 @@ void CDlgMenuDesigner::OnInsertAfter() {
         menu->m_nY = y;
         menu->m_strName = std::string(kTopLevelMenuName);
         auto* step = new CDesignerStep(
-            *this, Quoted(tr("Insert '%1'"), QString::fromStdString(menu->m_strName)), menu.get(),
-            record);
+            *this, Quoted(tr("Insert '%1'"), CMenuTreeModel::MenuName(*menu)), menu.get(), record);
         new CMenuPlaceOp(*m_pModel, node.row() + 1, std::move(menu), step);
         PushStep(step);
         return;

@@ -264,7 +264,7 @@ QVariant CMenuTreeModel::data(const QModelIndex& index, int role) const {
         if (kind == ENodeKind::Root)
             return QString::fromStdString(m_applet.m_strName);
         if (kind == ENodeKind::Menu)
-            return QString::fromStdString(TopLevelMenu(index)->m_strName);
+            return MenuName(*TopLevelMenu(index));
         return LabelText(Item(index)->m_strLabel);
     case Qt::DecorationRole:
         return m_icons[static_cast<size_t>(ImageOf(index))];
@@ -275,6 +275,12 @@ QVariant CMenuTreeModel::data(const QModelIndex& index, int role) const {
     }
 }
 
+QString CMenuTreeModel::MenuName(const CZephraBody& menu) {
+    if (menu.m_strName == kTopLevelMenuName)
+        return tr("top-level Menu");
+    return QString::fromStdString(menu.m_strName);
+}
+
 QString CMenuTreeModel::ShortName(const void* record) const {
     if (record == &m_applet)
         return QString::fromStdString(m_applet.m_strName);
@@ -282,7 +288,7 @@ QString CMenuTreeModel::ShortName(const void* record) const {
     if (found == m_nodes.constEnd())
         return {};
     if (!found->item)
-        return QString::fromStdString(static_cast<const CZephraBody*>(record)->m_strName);
+        return MenuName(*static_cast<const CZephraBody*>(record));
     const QString label = LabelText(static_cast<const CZephraItem*>(record)->m_strLabel);
     return label.section(u'\n', 0, 0);
 }

@@ -99,6 +99,9 @@ public:
     // The text a node shows (an item label's first line, a menu's name, the applet's name), for
     // the names of undo steps.
     QString ShortName(const void* record) const;
+    // A menu's name as the tree shows it: the name the model gives every top-level menu in the
+    // user's language, any other as it stands.
+    static QString MenuName(const CZephraBody& menu);
 
     // Structural edits. Rows are positions among the siblings; an insert's row may be the count
     // (append). Out-of-range rows or a null record do nothing (and return null or false).

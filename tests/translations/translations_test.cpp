@@ -274,12 +274,15 @@ TEST_F(Translations, DesignerNamesItsStepsInTheLocalesLanguage) {
     ASSERT_TRUE(Start({QString::fromStdString(Sample())}));
     QString undoTip;
     QString deleteText;
+    QString menuName;
     CDialogDriver driver;
     driver.Expect(5001, [&](QDialog& d) {
         auto* tree = d.findChild<QTreeView*>(QStringLiteral("5004"));
         ASSERT_NE(tree, nullptr);
         const QModelIndex root = tree->model()->index(0, 0);
-        const QModelIndex home = tree->model()->index(0, 0, tree->model()->index(0, 0, root));
+        const QModelIndex menu = tree->model()->index(0, 0, root);
+        menuName = menu.data().toString();
+        const QModelIndex home = tree->model()->index(0, 0, menu);
         ASSERT_EQ(home.data().toString(), "Home");
         tree->setCurrentIndex(home);
         if (auto* action = d.findChild<QAction*>(QStringLiteral("32772")))
@@ -290,6 +293,8 @@ TEST_F(Translations, DesignerNamesItsStepsInTheLocalesLanguage) {
         Click(d, 2);
     });
     Command(ids::ID_CONFIGURE);
+    // The name the model gives every top-level menu is the tree's own text.
+    EXPECT_EQ(menuName, Expected("top-level Menu", "Hauptmenü"));
     EXPECT_EQ(deleteText, Expected("&Delete", "&Löschen"));
     EXPECT_EQ(undoTip, Expected("Undo Delete 'Home'", "Rückgängig: „Home“ löschen"));
     EXPECT_EQ(m_answerer.Messages(),
