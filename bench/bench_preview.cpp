@@ -121,6 +121,16 @@ long TreePss(qint64 pid) {
     return total;
 }
 
+// Registers the built component in a registry of its own in scratch, which this process and
+// the ones it starts use from here on.
+bool RegisterInScratch(const fs::path& scratch) {
+    ::setenv("ZEPHRA_REGISTRY_DIR", (scratch / "registry").c_str(), 1);
+    CoInitialize(nullptr);
+    const bool registered = RegisterServerLibrary(ZEPHRA_BIN_DIR "/PlaquetZephra.so") == S_OK;
+    CoUninitialize();
+    return registered;
+}
+
 // The editor on the sample, in this process; prints its memory.
 int MeasureEditor(bool preview) {
     const fs::path scratch =
@@ -129,11 +139,8 @@ int MeasureEditor(bool preview) {
     fs::create_directories(scratch / "sample");
     for (const auto& entry : fs::directory_iterator(ZEPHRA_DATA_DIR "/sample"))
         fs::copy_file(entry.path(), scratch / "sample" / entry.path().filename());
-    ::setenv("ZEPHRA_REGISTRY_DIR", (scratch / "registry").c_str(), 1);
-    CoInitialize(nullptr);
-    if (RegisterServerLibrary(ZEPHRA_BIN_DIR "/PlaquetZephra.so") != S_OK)
+    if (!RegisterInScratch(scratch))
         return 1;
-    CoUninitialize();
     long pss = 0;
     {
         CBrimbleToolApp app(QString::fromStdString((scratch / "program").string()));
@@ -152,8 +159,9 @@ int MeasureEditor(bool preview) {
 
 // The editor opening file in this process, with its preview, as a user starts it; ends at the
 // first moment the event loop is idle after the open.
+// The registry is the parent's, named in the environment it passed on; the program folder lies
+// beside it.
 int OpenInEditor(const QString& file, const QString& registry) {
-    ::setenv("ZEPHRA_REGISTRY_DIR", registry.toLocal8Bit().constData(), 1);
     const QString program = QDir(registry).filePath(QStringLiteral("program"));
     QDir().mkpath(program);
     CBrimbleToolApp app(program);
@@ -187,12 +195,9 @@ int MeasureOpen(int items) {
     const fs::path scratch =
         fs::temp_directory_path() / ("zephra-bench-open-" + std::to_string(::getpid()));
     fs::create_directories(scratch);
-    const QString registry = QString::fromStdString((scratch / "registry").string());
-    ::setenv("ZEPHRA_REGISTRY_DIR", registry.toLocal8Bit().constData(), 1);
-    CoInitialize(nullptr);
-    if (RegisterServerLibrary(ZEPHRA_BIN_DIR "/PlaquetZephra.so") != S_OK)
+    if (!RegisterInScratch(scratch))
         return 1;
-    CoUninitialize();
+    const QString registry = QString::fromStdString((scratch / "registry").string());
     const std::string widget = (scratch / "open.wgt").string();
     {
         CAppletParameters applet;

@@ -523,16 +523,11 @@ void CDlgMenuDesigner::SetSelectedNodeText(const QString& /*text*/) {
 }
 
 void CDlgMenuDesigner::PageEdited() {
-    if (m_bApplying || m_bCommitting || !m_pageNode.isValid())
+    CDesignerSheet* sheet = m_pageNode.isValid() ? SheetFor(m_pageNode) : nullptr;
+    if (m_bCommitting || sheet == nullptr || !sheet->isVisible())
         return;
-    CDesignerSheet* sheet = SheetFor(m_pageNode);
-    if (sheet == nullptr || !sheet->isVisible())
-        return;
-    {
-        const CDataExchange::CQuiet quiet;
-        sheet->KillActive();
-    }
-    CommitPage();
+    const CDataExchange::CQuiet quiet;
+    StorePage();
 }
 
 void CDlgMenuDesigner::PageStored(const QString& text) {

@@ -22,17 +22,14 @@ constexpr CByteSet ByteSet(std::string_view bytes) {
         set[static_cast<unsigned char>(c)] = true;
     return set;
 }
-constexpr CByteSet kFieldSpecial = ByteSet(",\r\n");
-constexpr CByteSet kLineBreak = ByteSet("\r\n");
-constexpr CByteSet kHtmlSpecial = ByteSet("&\"<>");
-constexpr CByteSet kFieldHtmlSpecial = ByteSet(",\r\n&\"<>");
 
-// The first byte at or after from that is one of Bytes (set holds the same bytes), or the size
-// of text. Nearly every text holds none of them: sixteen bytes are tested at a time where the
-// processor can, the last block overlapping the one before instead of going byte by byte.
+// The first byte at or after from that is one of Bytes, or the size of text. Nearly every text
+// holds none of them: sixteen bytes are tested at a time where the processor can, the last block
+// overlapping the one before instead of going byte by byte.
 template <char... Bytes>
-[[gnu::always_inline]] inline size_t FindAny(std::string_view text, size_t from,
-                                             const CByteSet& set) {
+[[gnu::always_inline]] inline size_t FindAny(std::string_view text, size_t from) {
+    static constexpr char kBytes[] = {Bytes...};
+    static constexpr CByteSet kSet = ByteSet(std::string_view(kBytes, sizeof kBytes));
     const size_t size = text.size();
 #if defined(__SSE2__)
     if (size >= 16) {
@@ -62,20 +59,20 @@ template <char... Bytes>
     }
 #endif
     for (; from < size; ++from) {
-        if (set[static_cast<unsigned char>(text[from])])
+        if (kSet[static_cast<unsigned char>(text[from])])
             return from;
     }
     return size;
 }
 
 [[gnu::always_inline]] inline size_t FindFieldSpecial(std::string_view text, size_t from) {
-    return FindAny<',', '\r', '\n'>(text, from, kFieldSpecial);
+    return FindAny<',', '\r', '\n'>(text, from);
 }
 [[gnu::always_inline]] inline size_t FindHtmlSpecial(std::string_view text, size_t from) {
-    return FindAny<'&', '"', '<', '>'>(text, from, kHtmlSpecial);
+    return FindAny<'&', '"', '<', '>'>(text, from);
 }
 [[gnu::always_inline]] inline size_t FindFieldHtmlSpecial(std::string_view text, size_t from) {
-    return FindAny<',', '\r', '\n', '&', '"', '<', '>'>(text, from, kFieldHtmlSpecial);
+    return FindAny<',', '\r', '\n', '&', '"', '<', '>'>(text, from);
 }
 
 std::string_view HtmlEntity(char c) {
@@ -86,7 +83,7 @@ std::string_view HtmlEntity(char c) {
         return "&quot;";
     case '<':
         return "&lt;";
-    default: // '>', the last byte of kHtmlSpecial
+    default: // '>', the last of the bytes FindHtmlSpecial finds
         return "&gt;";
     }
 }
@@ -194,7 +191,7 @@ void AppendDecimal(std::string& out, int64_t value) {
 }
 
 bool HasLineBreak(std::string_view text) {
-    return FindAny<'\r', '\n'>(text, 0, kLineBreak) != text.size();
+    return FindAny<'\r', '\n'>(text, 0) != text.size();
 }
 
 int32_t AtoI(std::string_view text) {
