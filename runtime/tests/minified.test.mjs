@@ -5,7 +5,7 @@ import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { Workspace, binDir, launchBrowser, page } from './support.mjs';
+import { Workspace, binDir, launchBrowser, openReady, page } from './support.mjs';
 
 let ws;
 let browser;
@@ -31,19 +31,9 @@ after(async () => {
     ws?.remove();
 });
 
-async function open(name, options = {}) {
-    const context = await browser.newContext({ viewport: { width: 900, height: 700 }, ...options });
-    const tab = await context.newPage();
-    const errors = [];
-    tab.on('pageerror', (e) => errors.push(String(e)));
-    tab.on('requestfailed', (r) => errors.push(`${r.url()}: ${r.failure()?.errorText}`));
-    await tab.goto(ws.url(name));
-    await tab.waitForSelector('nav.zephra-box[data-zephra-ready]:not(.zephra-loading)');
-    tab.done = async () => {
-        assert.deepEqual(errors, []);
-        await context.close();
-    };
-    return tab;
+// Failed requests count too: the minified script must be found beside the page.
+function open(name, options = {}) {
+    return openReady(browser, ws.url(name), options, { requests: true });
 }
 
 function cell(tab, text) {

@@ -2,6 +2,7 @@
 // with the component registered in it, widgets written by the fixture program and pages around
 // the HTML the component writes for them, and Debian's chromium driven by playwright-core.
 
+import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -110,4 +111,22 @@ export function saveScreenshot(name) {
     if (!screenshotDir) return null;
     fs.mkdirSync(screenshotDir, { recursive: true });
     return path.join(screenshotDir, name);
+}
+
+// A page opened in a fresh context of browser, once every box on it is ready. tab.done() fails
+// the test on any script error (and, with requests, on any request that failed) and closes the
+// context.
+export async function openReady(browser, url, options = {}, { requests = false } = {}) {
+    const context = await browser.newContext({ viewport: { width: 900, height: 700 }, ...options });
+    const tab = await context.newPage();
+    const errors = [];
+    tab.on('pageerror', (e) => errors.push(String(e)));
+    if (requests) tab.on('requestfailed', (r) => errors.push(`${r.url()}: ${r.failure()?.errorText}`));
+    await tab.goto(url);
+    await tab.waitForSelector('nav.zephra-box[data-zephra-ready]:not(.zephra-loading)');
+    tab.done = async () => {
+        assert.deepEqual(errors, []);
+        await context.close();
+    };
+    return tab;
 }

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { Workspace, axeSource, binDir, launchBrowser, page, saveScreenshot } from './support.mjs';
+import { Workspace, axeSource, binDir, launchBrowser, openReady, page, saveScreenshot } from './support.mjs';
 
 let ws;
 let browser;
@@ -39,18 +39,8 @@ after(async () => {
     ws?.remove();
 });
 
-async function open(url, options = {}) {
-    const context = await browser.newContext({ viewport: { width: 900, height: 700 }, ...options });
-    const tab = await context.newPage();
-    const errors = [];
-    tab.on('pageerror', (e) => errors.push(e));
-    await tab.goto(url.includes(':') ? url : ws.url(url));
-    await tab.waitForSelector('nav.zephra-box[data-zephra-ready]:not(.zephra-loading)');
-    tab.done = async () => {
-        assert.deepEqual(errors.map(String), []);
-        await context.close();
-    };
-    return tab;
+function open(url, options = {}) {
+    return openReady(browser, url.includes(':') ? url : ws.url(url), options);
 }
 
 function cell(tab, text) {
