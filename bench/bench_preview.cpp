@@ -69,9 +69,10 @@ double ChangeToFrame(int items, int runs) {
     applet.m_nHeight = 300;
     FillTree(applet, items);
     CMenuPreview pane;
-    pane.SetContentProvider([&] {
+    pane.SetContentProvider([&](EPreviewPart part) {
         CPreviewContent content;
-        content.strBlock = QString::fromStdString(BuildHtmlBody(applet, config, kMarkupWeb));
+        if (part == EPreviewPart::Everything)
+            content.strBlock = QString::fromStdString(BuildHtmlBody(applet, config, kMarkupWeb));
         content.strRuntimePath = QStringLiteral(ZEPHRA_BIN_DIR "/zephracore.js");
         return content;
     });

@@ -11,9 +11,9 @@ QString FromStd(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-// The widget's block in its web form and its support files; an empty page when the document
-// has no widget or the component fails a call.
-CPreviewContent WidgetContent(CBrimbleToolDoc& document) {
+// The widget's block in its web form (unless only the files are asked for) and its support files;
+// an empty page when the document has no widget or the component fails a call.
+CPreviewContent WidgetContent(CBrimbleToolDoc& document, EPreviewPart part) {
     CPreviewContent content;
     CPlaquet* widget = document.Widget();
     if (widget == nullptr)
@@ -21,7 +21,7 @@ CPreviewContent WidgetContent(CBrimbleToolDoc& document) {
     try {
         const int16_t count = widget->GetHTMLSegmentNumber();
         for (int16_t i = 0; i < count; ++i) {
-            if (widget->GetHTMLPosition(i) == "cursor")
+            if (part == EPreviewPart::Everything && widget->GetHTMLPosition(i) == "cursor")
                 content.strBlock = FromStd(widget->GetHTMLBody(i, kHtmlFormWeb));
         }
         const int16_t files = widget->GetResourceNumber();
@@ -48,7 +48,8 @@ CLivePreviewDock::CLivePreviewDock(CBrimbleToolDoc& document, QWidget* parent)
     setObjectName(ids::Name(ids::ID_VIEW_LIVE_PREVIEW));
     setAllowedAreas(Qt::AllDockWidgetAreas);
     m_pPane = new CMenuPreview(this);
-    m_pPane->SetContentProvider([this] { return WidgetContent(m_document); });
+    m_pPane->SetContentProvider(
+        [this](EPreviewPart part) { return WidgetContent(m_document, part); });
     setWidget(m_pPane);
 }
 

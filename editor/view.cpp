@@ -4,6 +4,7 @@
 #include "binding/widgetrules.h"
 #include "editor/dialogs.h"
 #include "editor/document.h"
+#include "editor/htmlbox.h"
 #include "editor/prompt.h"
 #include "editor/resource.h"
 #include "editor/settings.h"
@@ -82,9 +83,9 @@ CBrimbleToolView::CBrimbleToolView(CBrimbleToolDoc& document, QWidget* parent)
     m_pBodyLabel =
         label(ids::IDC_STATIC_BODY,
               tr("Insert these HTML into the position where you want to display widget:"));
-    m_pBody = new QPlainTextEdit(this);
+    m_pBody = new CHtmlBox(this);
     m_pBody->setObjectName(ids::Name(ids::IDC_BODY));
-    m_pBody->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_pBody->View()->setAccessibleName(m_pBodyLabel->text());
     // The HEAD box and its label exist and are filled, but are never shown.
     m_pHeadLabel = label(ids::IDC_STATIC_HEAD, tr("Insert these HTML into <HEAD></HEAD>:"));
     m_pHeadLabel->setTextFormat(Qt::PlainText);
@@ -180,7 +181,7 @@ void CBrimbleToolView::OnInitialUpdate() {
 
     m_pName->clear();
     m_pDescription->clear();
-    m_pBody->clear();
+    m_pBody->Clear();
     m_pHead->clear();
     m_pResources->clear();
 
@@ -222,7 +223,7 @@ void CBrimbleToolView::RefreshHtml(int form) {
         return;
     }
     // The component ends lines with CR LF; the box shows them as plain line breaks.
-    m_pBody->setPlainText(FromStd(place).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    m_pBody->SetText(FromStd(place).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     m_pHead->setPlainText(FromStd(style + "\r\n" + script));
 }
 

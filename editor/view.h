@@ -13,6 +13,7 @@
 
 class CBrimbleToolDoc;
 class CBindingException;
+class CHtmlBox;
 class QComboBox;
 class QPlainTextEdit;
 class QTreeWidget;
@@ -75,7 +76,7 @@ signals:
 
 public:
     // The controls, for the frame and for tests.
-    QPlainTextEdit* BodyBox() const { return m_pBody; }
+    CHtmlBox* BodyBox() const { return m_pBody; }
     QPlainTextEdit* HeadBox() const { return m_pHead; }
     QTreeWidget* ResourceList() const { return m_pResources; }
     QComboBox* BlockFormBox() const { return m_pBlockForm; }
@@ -93,7 +94,7 @@ private:
     CColorStatic* m_pDescriptionLabel = nullptr;
     CColorStatic* m_pDescription = nullptr;
     CColorStatic* m_pBodyLabel = nullptr;
-    QPlainTextEdit* m_pBody = nullptr;
+    CHtmlBox* m_pBody = nullptr;
     CColorStatic* m_pHeadLabel = nullptr;
     QPlainTextEdit* m_pHead = nullptr;
     CColorStatic* m_pFilesLabel = nullptr;

@@ -527,7 +527,7 @@ void CMenuPreview::StartEngine() {
             });
     // The page loads zephracore.js once: the files must be known before it loads.
     if (m_provider) {
-        m_pHandler->SetFiles(m_provider());
+        m_pHandler->SetFiles(m_provider(EPreviewPart::FilesOnly));
         m_bDirty = true;
     }
     m_pPage->load(PageUrl());
@@ -552,7 +552,7 @@ void CMenuPreview::OnLoadFinished(bool ok) {
 void CMenuPreview::Render() {
     if (!m_bPageLoaded || !m_provider)
         return;
-    CPreviewContent content = m_provider();
+    CPreviewContent content = m_provider(EPreviewPart::Everything);
     m_bDirty = false;
     if (!QFileInfo(content.strRuntimePath).isFile()) {
         ShowNotice(tr("The live preview needs zephracore.js beside the component."));

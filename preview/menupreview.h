@@ -59,6 +59,11 @@ struct CPreviewContent {
     QStringList selection;
 };
 
+// What the pane asks its provider for: the whole content, or only the support files and the
+// script. The page needs only those before it has loaded; writing the block of a large menu takes
+// a while and is done once, when the page can show it.
+enum class EPreviewPart { Everything, FilesOnly };
+
 // The width presets above the view.
 enum class EPreviewWidth { Desktop, Tablet, Phone };
 
@@ -66,7 +71,7 @@ class CMenuPreview : public QWidget {
     Q_OBJECT
 
 public:
-    using ContentProvider = std::function<CPreviewContent()>;
+    using ContentProvider = std::function<CPreviewContent(EPreviewPart part)>;
 
     // The rendering that follows a change waits this long for the next change.
     static constexpr int kDebounceMs = 50;

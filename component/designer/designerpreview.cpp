@@ -31,7 +31,7 @@ QString Address(const CZephraBody& menu, int k) {
 CDesignerPreview::CDesignerPreview(CZephra& owner, QWidget* parent)
     : QObject(parent), m_owner(owner) {
     m_pPane = new CMenuPreview(parent);
-    m_pPane->SetContentProvider([this] { return Content(); });
+    m_pPane->SetContentProvider([this](EPreviewPart part) { return Content(part); });
     QObject::connect(m_pPane, &CMenuPreview::cellClicked, this, [this](const QString& address) {
         if (CZephraItem* item = ItemAt(m_owner.Applet(), address); item != nullptr && OnItemClicked)
             OnItemClicked(item);
@@ -47,10 +47,11 @@ void CDesignerPreview::SetSelectedItem(const CZephraItem* item) {
     m_pPane->SetSelection(CellPath(m_owner.Applet(), item));
 }
 
-CPreviewContent CDesignerPreview::Content() {
+CPreviewContent CDesignerPreview::Content(EPreviewPart part) {
     CPreviewContent content;
     try {
-        content.strBlock = QString::fromStdString(m_owner.GetHTMLBody(kMarkupWeb));
+        if (part == EPreviewPart::Everything)
+            content.strBlock = QString::fromStdString(m_owner.GetHTMLBody(kMarkupWeb));
         const int16_t count = m_owner.GetResourceNumber();
         for (int16_t i = 0; i < count; ++i) {
             const QString name = QString::fromStdString(m_owner.GetResourceName(i));

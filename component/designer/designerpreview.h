@@ -42,7 +42,7 @@ public:
     static CZephraItem* ItemAt(const CAppletParameters& applet, const QString& address);
 
 private:
-    CPreviewContent Content();
+    CPreviewContent Content(EPreviewPart part);
 
     CZephra& m_owner;
     CMenuPreview* m_pPane = nullptr;

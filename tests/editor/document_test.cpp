@@ -2,6 +2,7 @@
 // Rename and the two forms of the HTML.
 
 #include "component/componentids.h"
+#include "editor/htmlbox.h"
 #include "editor/resource.h"
 #include "tests/editor/editorfixture.h"
 
@@ -17,7 +18,7 @@ namespace {
 
 class Document : public CEditorTest {
 protected:
-    QString Body() { return View().BodyBox()->toPlainText(); }
+    QString Body() { return View().BodyBox()->Text(); }
     static QString Shown(const std::string& html) {
         return QString::fromStdString(html).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     }

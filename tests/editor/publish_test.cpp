@@ -1,6 +1,7 @@
 // File > Publish to Folder... and Edit > Check Menu... in the editor, over the real component.
 
 #include "component/designer/designerids.h"
+#include "editor/htmlbox.h"
 #include "editor/publishcommands.h"
 #include "editor/resource.h"
 #include "editor/view.h"
@@ -114,17 +115,17 @@ TEST_F(Publish, TheViewShowsTheChosenFormAndKeepsTheChoice) {
     QComboBox* form = View().BlockFormBox();
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->currentIndex(), 0);
-    EXPECT_TRUE(View().BodyBox()->toPlainText().contains("<applet"));
+    EXPECT_TRUE(View().BodyBox()->Text().contains("<applet"));
     form->setCurrentIndex(1);
     emit form->activated(1);
-    EXPECT_TRUE(View().BodyBox()->toPlainText().contains("<nav aria-label=\"Sample\""));
-    EXPECT_FALSE(View().BodyBox()->toPlainText().contains("<applet"));
+    EXPECT_TRUE(View().BodyBox()->Text().contains("<nav aria-label=\"Sample\""));
+    EXPECT_FALSE(View().BodyBox()->Text().contains("<applet"));
 
     // A later start shows the same form.
     m_pApp.reset();
     ASSERT_TRUE(Start({QString::fromStdString(Path("sample/Sample.wgt"))}));
     EXPECT_EQ(View().BlockFormBox()->currentIndex(), 1);
-    EXPECT_TRUE(View().BodyBox()->toPlainText().contains("data-zephra"));
+    EXPECT_TRUE(View().BodyBox()->Text().contains("data-zephra"));
 }
 
 } // namespace

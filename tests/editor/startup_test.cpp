@@ -1,5 +1,6 @@
 // Start-up, the main window, its placement and the exit step.
 
+#include "editor/htmlbox.h"
 #include "editor/resource.h"
 #include "editor/settings.h"
 #include "tests/editor/editorfixture.h"
@@ -33,7 +34,7 @@ public:
 };
 
 QString Body(CBrimbleToolView& view) {
-    return view.BodyBox()->toPlainText();
+    return view.BodyBox()->Text();
 }
 
 QString Expected(const std::string& html) {

@@ -50,16 +50,18 @@ protected:
         top->m_items[2]->m_strImageNormal = m_strImage.toStdString();
         top->m_items[2]->m_strImageNormalWeb = "img/";
 
-        m_pane.SetContentProvider([this] {
-            ++m_nProvided;
-            return Content();
+        m_pane.SetContentProvider([this](EPreviewPart part) {
+            ++(part == EPreviewPart::Everything ? m_nProvided : m_nFilesProvided);
+            return Content(part);
         });
         m_pane.resize(640, 360);
     }
 
-    CPreviewContent Content() {
+    CPreviewContent Content(EPreviewPart part) {
         CPreviewContent content;
-        content.strBlock = QString::fromStdString(BuildHtmlBody(m_applet, m_config, kMarkupWeb));
+        if (part == EPreviewPart::Everything)
+            content.strBlock =
+                QString::fromStdString(BuildHtmlBody(m_applet, m_config, kMarkupWeb));
         for (const CResourceEntry& entry : m_config.GetResources()) {
             content.files.push_back({QString::fromStdString(entry.m_strWebPath),
                                      QString::fromStdString(entry.m_strFileName),
@@ -108,7 +110,8 @@ protected:
     CWidgetConfig m_config;
     QStringList m_selection;
     bool m_bDropFiles = false;
-    int m_nProvided = 0;
+    int m_nProvided = 0;      // whole contents asked for
+    int m_nFilesProvided = 0; // the files only
     CMenuPreview m_pane;
 };
 
@@ -246,6 +249,8 @@ TEST_F(PaneTest, RendersWhenShownAfterAPauseAndOnlyWhatChanged) {
     EXPECT_FALSE(PreviewEngineStarted() && m_pane.View() != nullptr);
 
     ShowAndWait();
+    EXPECT_EQ(m_nFilesProvided, 1) << "the page is given its files before it loads";
+    EXPECT_EQ(m_nProvided, 1) << "the block is written once, when the page can show it";
     const int serial = m_pane.RenderSerial();
     const int provided = m_nProvided;
     for (int i = 0; i < 5; ++i)
