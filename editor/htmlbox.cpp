@@ -243,6 +243,14 @@ void CHtmlTextView::paintEvent(QPaintEvent*) {
             selections.push_back(range);
         }
         shown.layout->draw(&painter, origin, selections);
+        // A selected line break shows as the rest of the line selected.
+        const int lineEnd = LineStart(line) + LineLength(line);
+        if (to == lineEnd && selectionStart <= lineEnd && selectionEnd > lineEnd) {
+            const qreal x = origin.x() + shown.layout->lineAt(0).naturalTextWidth();
+            painter.fillRect(
+                QRectF(x, origin.y(), std::max<qreal>(0, viewport()->width() - x), m_lineHeight),
+                palette().brush(QPalette::Highlight));
+        }
         if (hasFocus() && line == cursorLine && m_cursor >= from && m_cursor <= to)
             shown.layout->drawCursor(&painter, origin, m_cursor - from);
         if (shown.first == 0 && shown.layout->lineCount() == 1)
