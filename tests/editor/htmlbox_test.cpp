@@ -82,6 +82,43 @@ TEST_F(HtmlBox, KeysMoveAndSelectAsInAnyTextBox) {
     }
 }
 
+// Nothing, a last empty line and a character outside the BMP (two UTF-16 units) at the edges.
+TEST_F(HtmlBox, KeysStopAtTheEdgesAndKeepCharactersWhole) {
+    struct CCase {
+        QString text;
+        int start;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        int expected;
+        int lines;
+    };
+    const QString emoji = QString::fromUtf8("x\xF0\x9F\x98\x80y");
+    const CCase cases[] = {
+        {QString(), 0, Qt::Key_End, Qt::ControlModifier, 0, 1},
+        {QString(), 0, Qt::Key_Right, Qt::NoModifier, 0, 1},
+        {QString(), 0, Qt::Key_Down, Qt::NoModifier, 0, 1},
+        {QStringLiteral("a\n"), 0, Qt::Key_End, Qt::ControlModifier, 2, 2},
+        {QStringLiteral("a\n"), 2, Qt::Key_Up, Qt::NoModifier, 0, 2},
+        {emoji, 1, Qt::Key_Right, Qt::NoModifier, 3, 1},
+        {emoji, 3, Qt::Key_Left, Qt::NoModifier, 1, 1},
+    };
+    for (const CCase& c : cases) {
+        m_box.SetText(c.text);
+        EXPECT_EQ(View().LineCount(), c.lines) << c.text.toStdString();
+        View().SetSelection(c.start, c.start);
+        Press(c.key, c.modifiers);
+        EXPECT_EQ(View().CursorPosition(), c.expected) << c.text.toStdString() << " " << c.start;
+        // Every offset is drawn somewhere in the box and found there again.
+        for (int offset = 0; offset <= c.text.size(); ++offset) {
+            if (offset < c.text.size() && c.text[offset].isLowSurrogate())
+                continue;
+            const QRect rect = View().CharacterRect(offset);
+            EXPECT_EQ(View().OffsetAt(rect.topLeft() + QPoint(1, 1)), offset)
+                << c.text.toStdString() << " " << offset;
+        }
+    }
+}
+
 TEST_F(HtmlBox, CopiesTheSelectionAndLetsTabLeave) {
     m_box.SetText(kThreeLines);
     QApplication::clipboard()->clear();
