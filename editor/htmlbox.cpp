@@ -91,7 +91,10 @@ public:
     int offsetAtPoint(const QPoint& point) const override {
         return View()->OffsetAt(View()->viewport()->mapFromGlobal(point));
     }
-    void scrollToSubstring(int start, int end) override { View()->SetSelection(start, end); }
+    void scrollToSubstring(int start, int end) override {
+        View()->ScrollTo(end);
+        View()->ScrollTo(start);
+    }
     QString attributes(int offset, int* start, int* end) const override {
         *start = std::max(0, offset);
         *end = *start;
@@ -267,6 +270,8 @@ void CHtmlTextView::paintEvent(QPaintEvent*) {
 
 void CHtmlTextView::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
+    // A long line's window is as wide as the box was.
+    m_shown.clear();
     UpdateScrollBars();
 }
 
@@ -302,7 +307,7 @@ void CHtmlTextView::SetSelection(int anchor, int cursor) {
     const bool selected = anchor != m_anchor || moved;
     m_anchor = anchor;
     m_cursor = cursor;
-    EnsureCursorVisible();
+    ScrollTo(m_cursor);
     viewport()->update();
     if (!QAccessible::isActive())
         return;
@@ -331,8 +336,9 @@ void CHtmlTextView::Copy() const {
         QApplication::clipboard()->setText(SelectedText());
 }
 
-void CHtmlTextView::EnsureCursorVisible() {
-    const int line = LineOf(m_cursor);
+void CHtmlTextView::ScrollTo(int offset) {
+    offset = std::clamp(offset, 0, static_cast<int>(m_text.size()));
+    const int line = LineOf(offset);
     QScrollBar* vertical = verticalScrollBar();
     if (line < vertical->value())
         vertical->setValue(line);
@@ -340,7 +346,7 @@ void CHtmlTextView::EnsureCursorVisible() {
         vertical->setValue(line - VisibleLines() + 1);
     // The column's place: laid out on a short line, counted in columns on a long one (whose
     // window follows the scroll bar).
-    const int column = m_cursor - LineStart(line);
+    const int column = offset - LineStart(line);
     qreal x = 0;
     if (LineLength(line) <= kWholeLine) {
         x = Shown(line).layout->lineAt(0).cursorToX(column);

@@ -41,6 +41,8 @@ public:
     void SelectAll();
     void Copy() const;
 
+    // Scrolls so that the character at offset is in view.
+    void ScrollTo(int offset);
     // Where a character is drawn, in viewport coordinates, and the offset nearest a point.
     QRect CharacterRect(int offset) const;
     int OffsetAt(const QPoint& point) const;
@@ -78,7 +80,6 @@ private:
     void Measure();
     void UpdateScrollBars();
     void MoveCursor(int position, bool extend);
-    void EnsureCursorVisible();
     int VisibleLines() const;
     bool IsEditKey(const QKeyEvent& key) const;
 

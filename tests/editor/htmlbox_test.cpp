@@ -245,6 +245,16 @@ TEST_F(HtmlBox, ScreenReadersReadAndSelectTheText) {
     EXPECT_EQ(text->selectionCount(), 0);
     const QRect rect = text->characterRect(7);
     EXPECT_EQ(text->offsetAtPoint(rect.topLeft() + QPoint(1, 1)), 7);
+
+    // Scrolling to a text leaves the cursor where it was.
+    QString many;
+    for (int i = 0; i < 500; ++i)
+        many += QStringLiteral("line %1\n").arg(i);
+    m_box.SetText(many);
+    const int offset = static_cast<int>(many.indexOf(QStringLiteral("line 400")));
+    text->scrollToSubstring(offset, offset + 8);
+    EXPECT_EQ(View().CursorPosition(), 0);
+    EXPECT_TRUE(View().viewport()->rect().contains(View().CharacterRect(offset).center()));
 }
 
 } // namespace
