@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -135,7 +136,7 @@ void CHtmlTextView::Measure() {
 }
 
 void CHtmlTextView::SetText(const QString& text) {
-    m_text = text;
+    const QString before = std::exchange(m_text, text);
     m_shown.clear();
     m_lineStart.clear();
     m_lineStart.push_back(0);
@@ -158,6 +159,10 @@ void CHtmlTextView::SetText(const QString& text) {
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
     viewport()->update();
+    if (QAccessible::isActive()) {
+        QAccessibleTextUpdateEvent event(this, 0, before, m_text);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 int CHtmlTextView::LineOf(int offset) const {
