@@ -87,8 +87,8 @@
  *   Collapsed form: when the menus need more room than the box's container gives (or the
  *   viewport), the box shows one menu button instead (44 by 44 pixels, named like the box), which
  *   opens a vertical panel of every menu as accordions in the menus' colours and the items' looks;
- *   it switches back when there is room. data-zephra-collapse on the applet: "never", or a width
- *   in pixels below which to collapse. A link to the page shown closes the panel.
+ *   it switches back when there is room. data-zephra-collapse on the applet (on the nav of an
+ *   HTML5 block): "never", or a width in pixels below which to collapse. A link to the page shown closes the panel.
  *   Mouse-over look on hover, focus and while the item's sub menu is open; clicked look while
  *   pressed. Sounds fail quietly where the browser does not allow them yet. With
  *   prefers-reduced-motion there is no transition; the only delays are hover intent's.
@@ -1682,7 +1682,8 @@
             if (!read) continue;
             const attributes = new Map([
                 ['code', CLASS_FILE], ['align', 'baseline'], ['width', nav.getAttribute('data-width')],
-                ['height', nav.getAttribute('data-height')], ['alt', nav.getAttribute('aria-label')]
+                ['height', nav.getAttribute('data-height')], ['alt', nav.getAttribute('aria-label')],
+                ['data-zephra-collapse', nav.getAttribute('data-zephra-collapse')]
             ]);
             const applet = {
                 ownerDocument: nav.ownerDocument, id: '', className: '',

@@ -17,11 +17,17 @@ function withApplet(block, attributes) {
     return block.replace('<applet ', `<applet ${attributes} `);
 }
 
+// The nav of an HTML5 block with extra attributes.
+function withNav(block, attributes) {
+    return block.replace('<nav ', `<nav ${attributes} `);
+}
+
 before(async () => {
     ws = new Workspace('zephra-visitors-');
     ws.run('zephra_runtime_fixture', ['widgets', ws.dir]);
     ws.run('zephra_runtime_fixture', ['tree', '1000', ws.file('tree.wgt')]);
     for (const name of ['example', 'three', 'tree']) blocks[name] = ws.html(`${name}.wgt`);
+    blocks.threeHtml5 = ws.run('zephra', ['html', ws.file('three.wgt'), '--html5', '--web']);
     ws.write('three.htm', page('Three', blocks.three));
     ws.write('rtl.htm', page('Right to left', `<div dir="rtl">${blocks.three}</div>`));
     // A wide bar that never collapses, for sub menus at the right edge and the arrow keys.
@@ -153,18 +159,26 @@ describe('narrow screens', () => {
 
     it('follows data-zephra-collapse: never, or a width below which to collapse', async () => {
         const cases = [
-            // attribute, viewport width, collapsed
-            ['', 900, false],
-            ['', 500, true],
-            ['data-zephra-collapse="never"', 390, false],
-            ['data-zephra-collapse="700"', 900, false],
-            ['data-zephra-collapse="700"', 650, true],
+            // block, attribute, viewport width, collapsed
+            ['applet', '', 900, false],
+            ['applet', '', 500, true],
+            ['applet', 'data-zephra-collapse="never"', 390, false],
+            ['applet', 'data-zephra-collapse="700"', 900, false],
+            ['applet', 'data-zephra-collapse="700"', 650, true],
+            // An HTML5 block takes the attribute on its nav.
+            ['html5', '', 500, true],
+            ['html5', 'data-zephra-collapse="never"', 390, false],
+            ['html5', 'data-zephra-collapse="700"', 900, false],
+            ['html5', 'data-zephra-collapse="700"', 650, true],
         ];
-        for (const [attribute, width, collapsed] of cases) {
-            ws.write('collapse.htm', page('Collapse', withApplet(blocks.three, attribute)));
+        for (const [form, attribute, width, collapsed] of cases) {
+            const block = form === 'applet' ? withApplet(blocks.three, attribute)
+                                            : withNav(blocks.threeHtml5, attribute);
+            ws.write('collapse.htm', page('Collapse', block));
             const tab = await open('collapse.htm', { viewport: { width, height: 600 } });
             await tab.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
-            assert.equal((await state(tab)).collapsed, collapsed, `${attribute || 'default'} at ${width}`);
+            assert.equal((await state(tab)).collapsed, collapsed,
+                         `${form} ${attribute || 'default'} at ${width}`);
             await tab.done();
         }
     });
