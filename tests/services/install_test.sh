@@ -33,9 +33,10 @@ grep -q "^Exec=\"$prefix/bin/BrimbleZephra\" %f$" "$prefix/share/applications/br
 grep -q "MimeType=application/x-brimble-zephra-widget;" \
     "$prefix/share/applications/brimble-zephra.desktop" || fail "desktop entry without the MIME type"
 [ -L "$prefix/bin/zephra" ] || fail "no launcher for zephra"
-if [ -f "$build/bin/zephracore.js" ]; then
-    [ -f "$home/zephracore.js" ] || fail "menu script not installed"
-fi
+# The menu script, its minified form and that form's source map, beside the component.
+for file in zephracore.js zephracore.min.js zephracore.min.js.map; do
+    [ -f "$home/$file" ] || fail "menu script not installed: $file"
+done
 if [ -x "$build/bin/BrimbleZephra" ]; then
     [ -x "$home/BrimbleZephra" ] && [ -L "$prefix/bin/BrimbleZephra" ] || fail "editor not installed"
 fi
