@@ -180,7 +180,7 @@ bool ReadKeyValuePart(CLineReader& in, std::string_view begin, std::string_view 
 // around the '=', and where each key and value lies in it. Used while the keys ascend, as they do
 // in every file we write; at the first that does not, what was read moves into map and the rest
 // goes there as ReadKeyValuePart would put it. False at the end of the text.
-bool ReadParameterLines(CLineReader& in, std::string& text,
+bool ReadParameterLines(CLineReader& in, CLargePageText& text,
                         std::vector<std::tuple<size_t, uint32_t, uint32_t>>& at,
                         CWidgetConfig::TextMap& map) {
     if (!in.SkipPast(kParameterBegin))
@@ -216,8 +216,10 @@ bool ReadParameterLines(CLineReader& in, std::string& text,
             ascending = false;
             flush();
             for (const auto& [offset, keyLength, valueLength] : at)
-                map.insert_or_assign(map.end(), text.substr(offset, keyLength),
-                                     text.substr(offset + keyLength + kAssign.size(), valueLength));
+                map.insert_or_assign(map.end(),
+                                     std::string(std::string_view(text).substr(offset, keyLength)),
+                                     std::string(std::string_view(text).substr(
+                                         offset + keyLength + kAssign.size(), valueLength)));
             at.clear();
             text.clear();
         }
@@ -368,7 +370,7 @@ void CWidgetConfig::MergeText(std::string_view text) {
     bool ended = false;
     if (m_mapParameters.empty() && m_vecStored.empty()) {
         std::vector<std::tuple<size_t, uint32_t, uint32_t>> at;
-        std::string stored;
+        CLargePageText stored;
         ended = !ReadParameterLines(in, stored, at, m_mapParameters);
         m_vecStored.reserve(at.size());
         for (const auto& [offset, keyLength, valueLength] : at)
@@ -486,8 +488,8 @@ std::string_view CWidgetConfig::StoredValue(const CStoredParameter& p) const {
 
 void CWidgetConfig::ReleaseStored() const {
     // Swapped out, not assigned: assigning an empty text or list keeps the memory.
-    std::vector<CStoredParameter>().swap(m_vecStored);
-    std::string().swap(m_strStoredText);
+    decltype(m_vecStored)().swap(m_vecStored);
+    CLargePageText().swap(m_strStoredText);
     m_bStoredBreaks = false;
 }
 

@@ -31,6 +31,8 @@
 //
 // Every text is 8-bit (UTF-8) and kept byte for byte; reading is linear in the file's size.
 
+#include "platform/memory/largepages.h"
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -173,8 +175,9 @@ private:
     // The parameters are in the map, or, as a file left them and until something needs the map,
     // in m_strStoredText and m_vecStored (keys ascending, each once); never in both.
     mutable TextMap m_mapParameters;
-    mutable std::string m_strStoredText;
-    mutable std::vector<CStoredParameter> m_vecStored;
+    // Both are most of a big widget's memory and are filled once: large ones take huge pages.
+    mutable CLargePageText m_strStoredText;
+    mutable std::vector<CStoredParameter, CLargePageAllocator<CStoredParameter>> m_vecStored;
     // Whether a key or value in m_strStoredText holds a CR or LF (only an appended one can: the
     // lines of a file cannot), so that its lines cannot be written as they are.
     mutable bool m_bStoredBreaks = false;

@@ -328,6 +328,9 @@ TEST_F(WidgetConfigTest, AppendedParametersAnswerAsTheMapWould) {
          {{"A", "one\r\ntwo"}, {"B", "lone\rcr"}, {"C\nkey", "lf\n"}}},
         {"an empty key and an empty value", {}, {{"", "e"}, {"A", ""}}},
         {"after a map was made", {{"M", "m"}}, {{"A", "1"}, {"Z", "z"}}},
+        {"past the size that takes huge pages",
+         {},
+         {{"A", "1"}, {"B", std::string(5u << 20, 'b')}, {"C", "3"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -651,6 +654,20 @@ TEST_F(WidgetConfigTest, FiftyMegabyteLinesReadInOnePass) {
         const std::string value(big, 'v');
         ASSERT_TRUE(LoadText(c, Lines({kDB, "Title = " + value, kDE})));
         EXPECT_EQ(c.GetDescriptions().at("Title").size(), big);
+    }
+    {
+        // A parameter line: kept as the file has it, saved and read back the same.
+        CWidgetConfig c;
+        const std::string value(big, 'p');
+        ASSERT_TRUE(LoadText(c, Lines({kDB, kDE, kPB, "A = a", "Big = " + value, "C = c", kPE})));
+        EXPECT_EQ(c.ParameterCount(), 3u);
+        EXPECT_EQ(c.GetParameter("Big", "").size(), big);
+        EXPECT_EQ(c.GetParameter("C", ""), "c");
+        const std::string saved = m_dir / "big-parameter.wgt";
+        ASSERT_TRUE(c.Save(saved));
+        CWidgetConfig again;
+        ASSERT_TRUE(again.Load(saved));
+        EXPECT_EQ(again, c);
     }
     {
         // One entry line made almost entirely of '='.
