@@ -354,7 +354,7 @@ bool CWidgetConfig::Load(const std::string& path) {
     // Only regular files (a FIFO would block and a device such as /dev/zero never ends), of a
     // size a widget can have, that start as every widget file does: anything else is refused
     // before more than its first line is read.
-    std::string text;
+    CLargePageText text;
     if (!ReadTextFile(path, text, kMaxWidgetFileSize,
                       [](std::string_view line) { return EqualsNoCase(line, kDescriptionBegin); }))
         return false;

@@ -1,5 +1,7 @@
 #include "platform/com/bstr.h"
 
+#include "platform/memory/largepages.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +13,12 @@ constexpr size_t kPrefix = sizeof(uint32_t);
 
 char* BaseOf(BSTR bstr) {
     return reinterpret_cast<char*>(bstr) - kPrefix;
+}
+
+// The room a BSTR of this many bytes takes: the prefix, the units and the closing NUL. The length
+// in the prefix never changes, so it tells at the end where the room came from.
+size_t RoomFor(uint32_t bytes) {
+    return kPrefix + size_t{bytes} + sizeof(OLECHAR);
 }
 
 void AppendUtf8(std::string& out, char32_t cp) {
@@ -38,7 +46,17 @@ BSTR SysAllocStringLen(const OLECHAR* pch, UINT cch) {
     if (cch > (UINT32_MAX - kPrefix - sizeof(OLECHAR)) / sizeof(OLECHAR))
         return nullptr;
     const uint32_t bytes = cch * static_cast<uint32_t>(sizeof(OLECHAR));
-    char* base = static_cast<char*>(std::malloc(kPrefix + bytes + sizeof(OLECHAR)));
+    // A page's block of markup crosses as one BSTR of many megabytes: such room takes huge pages.
+    char* base = nullptr;
+    if (UsesLargePages(RoomFor(bytes))) {
+        try {
+            base = static_cast<char*>(MapLargePages(RoomFor(bytes)));
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
+    } else {
+        base = static_cast<char*>(std::malloc(RoomFor(bytes)));
+    }
     if (base == nullptr)
         return nullptr;
     std::memcpy(base, &bytes, kPrefix);
@@ -58,7 +76,12 @@ BSTR SysAllocString(LPCOLESTR psz) {
 }
 
 void SysFreeString(BSTR bstr) {
-    if (bstr != nullptr)
+    if (bstr == nullptr)
+        return;
+    const size_t room = RoomFor(SysStringByteLen(bstr));
+    if (UsesLargePages(room))
+        UnmapLargePages(BaseOf(bstr), room);
+    else
         std::free(BaseOf(bstr));
 }
 

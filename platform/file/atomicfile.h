@@ -12,6 +12,8 @@
 // the process's umask. The umask is read from /proc/self/status, never by
 // setting it: the file may be written from a process whose other threads create files too.
 
+#include "platform/memory/largepages.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -98,6 +100,9 @@ inline constexpr off_t kMaxWidgetFileSize = off_t{256} << 20;
 // A FIFO or device is never opened for reading in a way that blocks. Throws CFileException on a
 // read error after the file was opened.
 bool ReadTextFile(const std::string& path, std::string& out, off_t maxSize,
+                  bool (*firstLineOk)(std::string_view line));
+// The same into a text whose large room takes huge pages (a widget's text, read to be parsed).
+bool ReadTextFile(const std::string& path, CLargePageText& out, off_t maxSize,
                   bool (*firstLineOk)(std::string_view line));
 
 // Why ReadTextFile refused a file, from the errno it left: a text for a person, "" for errno

@@ -1,4 +1,5 @@
 #include "platform/com/com.h"
+#include "platform/memory/largepages.h"
 
 #include <cmath>
 #include <cstring>
@@ -81,6 +82,35 @@ TEST(Bstr, IsLengthPrefixedTerminatedUtf16) {
     EXPECT_EQ(SysAllocString(nullptr), nullptr);
     SysFreeString(nullptr);
     EXPECT_EQ(SysAllocStringLen(nullptr, 0x80000000u), nullptr) << "byte length must fit 32 bits";
+}
+
+// A page's markup crosses as one BSTR of megabytes, whose room is mapped on its own from a size
+// on: around that size, the text, its prefix and its closing NUL are as for any other.
+TEST(Bstr, LargeStringsKeepTheirTextAroundTheMappedSize) {
+    const UINT firstMapped = static_cast<UINT>((kLargePageThreshold - 4 - 2 + 1) / 2);
+    const UINT lengths[] = {firstMapped - 1, firstMapped, 3'000'001};
+    for (const UINT length : lengths) {
+        SCOPED_TRACE(length);
+        std::string text(length, 'm');
+        text.front() = '<';
+        text.back() = '>';
+        CComBSTR ascii(text);
+        ASSERT_NE(ascii.m_str, nullptr);
+        EXPECT_EQ(SysStringByteLen(ascii), length * 2);
+        EXPECT_EQ(ascii.m_str[length], u'\0');
+        EXPECT_EQ(ascii.ToUtf8(), text);
+        const CComBSTR copy(ascii);
+        EXPECT_EQ(copy.ToUtf8(), text);
+
+        // Two bytes of UTF-8, one unit of UTF-16: the same length through the wide copy.
+        std::string wide;
+        for (UINT i = 0; i < length; ++i)
+            wide += "\xC3\xBC";
+        CComBSTR umlauts(wide);
+        ASSERT_NE(umlauts.m_str, nullptr);
+        EXPECT_EQ(SysStringLen(umlauts), length);
+        EXPECT_EQ(umlauts.ToUtf8(), wide);
+    }
 }
 
 TEST(Bstr, Utf8RoundTripsAndMalformedInputBecomesReplacementCharacters) {
