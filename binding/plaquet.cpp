@@ -191,6 +191,16 @@ std::string CPlaquet::CallText(const char* member, DISPID dispid, std::span<cons
     return Utf8FromBstr(CallAs(member, dispid, DISPATCH_METHOD, VT_BSTR, args).bstrVal);
 }
 
+CComBSTR CPlaquet::CallWideText(const char* member, DISPID dispid, std::span<const VARIANT> args) {
+    CComVariant result = CallAs(member, dispid, DISPATCH_METHOD, VT_BSTR, args);
+    CComBSTR text;
+    text.Attach(result.bstrVal);
+    // The string is text's now: the variant is left empty rather than cleared.
+    result.vt = VT_EMPTY;
+    result.bstrVal = nullptr;
+    return text;
+}
+
 bool CPlaquet::CallBool(const char* member, DISPID dispid, std::span<const VARIANT> args) {
     return CallAs(member, dispid, DISPATCH_METHOD, VT_BOOL, args).boolVal != VARIANT_FALSE;
 }
@@ -306,6 +316,16 @@ std::string CPlaquet::GetHTMLBody(int16_t segment, int16_t form) {
     // Plain copies are enough: numbers own nothing.
     const VARIANT args[2] = {CComVariant(segment), CComVariant(form)};
     return CallText("GetHTMLBody", kDispidGetHTMLBody, args);
+}
+
+CComBSTR CPlaquet::GetHTMLBodyUtf16(int16_t segment, int16_t form) {
+    const VARIANT args[2] = {CComVariant(segment), CComVariant(form)};
+    return CallWideText("GetHTMLBody", kDispidGetHTMLBody, args);
+}
+
+CComBSTR CPlaquet::GetHTML5BodyUtf16(int16_t form) {
+    const CComVariant arg{form};
+    return CallWideText("GetHTML5Body", kDispidGetHTML5Body, OneArgument(arg));
 }
 
 HINSTANCE CPlaquet::GetResourceInstance() {

@@ -168,6 +168,11 @@ public:
     int16_t GetHTMLSegmentNumber();
     std::string GetHTMLPosition(int16_t segment);
     std::string GetHTMLBody(int16_t segment, int16_t form);
+    // GetHTMLBody and GetHTML5Body as the block crosses from the component, in UTF-16: for a
+    // display that keeps UTF-16 text, without a UTF-8 copy of a large block in between. Throw as
+    // those do.
+    CComBSTR GetHTMLBodyUtf16(int16_t segment, int16_t form);
+    CComBSTR GetHTML5BodyUtf16(int16_t form);
 
     // The component's module handle (for LoadString) and its support files.
     HINSTANCE GetResourceInstance();
@@ -192,6 +197,7 @@ private:
     std::string GetText(const char* member, DISPID dispid);
     void PutValue(const char* member, DISPID dispid, const VARIANT& value);
     std::string CallText(const char* member, DISPID dispid, std::span<const VARIANT> args = {});
+    CComBSTR CallWideText(const char* member, DISPID dispid, std::span<const VARIANT> args = {});
     bool CallBool(const char* member, DISPID dispid, std::span<const VARIANT> args = {});
     int32_t CallLong(const char* member, DISPID dispid);
     int16_t CallShort(const char* member, DISPID dispid);

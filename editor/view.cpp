@@ -204,15 +204,16 @@ void CBrimbleToolView::RefreshHtml(int form) {
     if (widget == nullptr)
         return;
     m_nShownForm = form;
-    std::string place, style, script;
+    CComBSTR place;
+    std::string style, script;
     try {
         const int16_t count = widget->GetHTMLSegmentNumber();
         for (int16_t i = 0; i < count; ++i) {
             const std::string position = widget->GetHTMLPosition(i);
             if (position == "cursor")
                 place = m_pBlockForm->currentIndex() == 1
-                            ? widget->GetHTML5Body(static_cast<int16_t>(form))
-                            : widget->GetHTMLBody(i, static_cast<int16_t>(form));
+                            ? widget->GetHTML5BodyUtf16(static_cast<int16_t>(form))
+                            : widget->GetHTMLBodyUtf16(i, static_cast<int16_t>(form));
             else if (position == "style")
                 style = widget->GetHTMLBody(i, static_cast<int16_t>(form));
             else if (position == "script")
@@ -222,8 +223,7 @@ void CBrimbleToolView::RefreshHtml(int form) {
         Report(e);
         return;
     }
-    // The component ends lines with CR LF; the box shows them as plain line breaks.
-    m_pBody->SetText(FromStd(place).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    m_pBody->SetText(HtmlBoxText({place.m_str, place.Length()}));
     m_pHead->setPlainText(FromStd(style + "\r\n" + script));
 }
 

@@ -41,6 +41,29 @@ protected:
     CHtmlBox m_box;
 };
 
+// The block crosses from the component in UTF-16 with CR LF line ends: each CR LF becomes one
+// line break, and nothing else changes (a lone CR, a CR before another CR, characters outside
+// the BMP).
+TEST(HtmlBoxText, MakesEachCrLfOneLineBreak) {
+    const struct {
+        std::u16string_view block;
+        QString text;
+    } cases[] = {
+        {u"", QString()},
+        {u"<div>\r\n</div>\r\n", QStringLiteral("<div>\n</div>\n")},
+        {u"\r\n\r\n", QStringLiteral("\n\n")},
+        {u"a\rb\r", QStringLiteral("a\rb\r")},
+        {u"\r\r\n\n", QStringLiteral("\r\n\n")},
+        {u"\u00FC\U0001F600\r\nx", QString::fromUtf16(u"\u00FC\U0001F600\nx")},
+    };
+    for (const auto& c : cases) {
+        const QString text = HtmlBoxText(c.block);
+        EXPECT_EQ(text, c.text) << text.toStdString();
+        EXPECT_EQ(text, QString::fromUtf16(c.block.data(), static_cast<qsizetype>(c.block.size()))
+                            .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    }
+}
+
 TEST_F(HtmlBox, KeysMoveAndSelectAsInAnyTextBox) {
     struct CCase {
         int anchor, cursor;
