@@ -37,6 +37,19 @@ bool IsWordCharacter(QChar c) {
 
 } // namespace
 
+QString HtmlBoxText(std::u16string_view block) {
+    QString text(static_cast<qsizetype>(block.size()), Qt::Uninitialized);
+    QChar* out = text.data();
+    qsizetype length = 0;
+    for (size_t i = 0; i < block.size(); ++i) {
+        if (block[i] == u'\r' && i + 1 < block.size() && block[i + 1] == u'\n')
+            continue;
+        out[length++] = QChar(block[i]);
+    }
+    text.truncate(length);
+    return text;
+}
+
 // Screen readers read the box as a multi-line text with a cursor and a selection.
 class CHtmlTextViewAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
@@ -125,19 +138,6 @@ CHtmlTextView::CHtmlTextView(QWidget* parent) : QAbstractScrollArea(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     Measure();
     SetText(QString());
-}
-
-QString HtmlBoxText(std::u16string_view block) {
-    QString text(static_cast<qsizetype>(block.size()), Qt::Uninitialized);
-    QChar* out = text.data();
-    qsizetype length = 0;
-    for (size_t i = 0; i < block.size(); ++i) {
-        if (block[i] == u'\r' && i + 1 < block.size() && block[i + 1] == u'\n')
-            continue;
-        out[length++] = QChar(block[i]);
-    }
-    text.truncate(length);
-    return text;
 }
 
 CHtmlTextView::~CHtmlTextView() = default;

@@ -21,11 +21,11 @@ class QPlainTextEdit;
 class QStackedLayout;
 class QTextLayout;
 
-// The read-only part: text, selection and cursor as offsets into the text.
 // The text the box shows for a block as the component writes it (UTF-16, lines ending in CR LF):
 // the same text with plain line breaks, made in one pass.
 QString HtmlBoxText(std::u16string_view block);
 
+// The read-only part: text, selection and cursor as offsets into the text.
 class CHtmlTextView : public QAbstractScrollArea {
     Q_OBJECT
 

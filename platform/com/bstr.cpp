@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -48,17 +47,11 @@ BSTR SysAllocStringLen(const OLECHAR* pch, UINT cch) {
     const uint32_t bytes = cch * static_cast<uint32_t>(sizeof(OLECHAR));
     // A page's block of markup crosses as one BSTR of many megabytes: such room takes huge pages.
     char* base = nullptr;
-    if (UsesLargePages(RoomFor(bytes))) {
-        try {
-            base = static_cast<char*>(MapLargePages(RoomFor(bytes)));
-        } catch (const std::bad_alloc&) {
-            return nullptr;
-        }
-    } else {
-        base = static_cast<char*>(std::malloc(RoomFor(bytes)));
-    }
-    if (base == nullptr)
+    try {
+        base = CLargePageAllocator<char>().allocate(RoomFor(bytes));
+    } catch (const std::bad_alloc&) {
         return nullptr;
+    }
     std::memcpy(base, &bytes, kPrefix);
     BSTR bstr = reinterpret_cast<BSTR>(base + kPrefix);
     if (pch != nullptr)
@@ -76,13 +69,8 @@ BSTR SysAllocString(LPCOLESTR psz) {
 }
 
 void SysFreeString(BSTR bstr) {
-    if (bstr == nullptr)
-        return;
-    const size_t room = RoomFor(SysStringByteLen(bstr));
-    if (UsesLargePages(room))
-        UnmapLargePages(BaseOf(bstr), room);
-    else
-        std::free(BaseOf(bstr));
+    if (bstr != nullptr)
+        CLargePageAllocator<char>().deallocate(BaseOf(bstr), RoomFor(SysStringByteLen(bstr)));
 }
 
 UINT SysStringByteLen(BSTR bstr) {

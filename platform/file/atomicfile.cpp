@@ -268,11 +268,8 @@ bool ReadWholeFile(const std::string& path, std::string& out) {
     return true;
 }
 
-namespace {
-
-template <class Text>
-bool ReadTextFileInto(const std::string& path, Text& out, off_t maxSize,
-                      bool (*firstLineOk)(std::string_view line)) {
+bool ReadTextFile(const std::string& path, CLargePageText& out, off_t maxSize,
+                  bool (*firstLineOk)(std::string_view line)) {
     // Non-blocking, so that opening a FIFO does not wait for a writer; the kind is checked on
     // the open file, so nothing can be swapped in between.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
@@ -294,7 +291,7 @@ bool ReadTextFileInto(const std::string& path, Text& out, off_t maxSize,
         return false;
     }
     constexpr size_t kFirstLineMax = 4096;
-    Text data;
+    CLargePageText data;
     data.reserve(static_cast<size_t>(st.st_size));
     bool firstLineSeen = false;
     char chunk[1 << 16];
@@ -331,18 +328,6 @@ bool ReadTextFileInto(const std::string& path, Text& out, off_t maxSize,
     }
     out.swap(data);
     return true;
-}
-
-} // namespace
-
-bool ReadTextFile(const std::string& path, std::string& out, off_t maxSize,
-                  bool (*firstLineOk)(std::string_view line)) {
-    return ReadTextFileInto(path, out, maxSize, firstLineOk);
-}
-
-bool ReadTextFile(const std::string& path, CLargePageText& out, off_t maxSize,
-                  bool (*firstLineOk)(std::string_view line)) {
-    return ReadTextFileInto(path, out, maxSize, firstLineOk);
 }
 
 std::string ReadTextFileCause(int err) {

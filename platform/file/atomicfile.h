@@ -99,9 +99,7 @@ inline constexpr off_t kMaxWidgetFileSize = off_t{256} << 20;
 // LF, at most 4096 of them) is refused by firstLineOk (EILSEQ). An empty file is taken.
 // A FIFO or device is never opened for reading in a way that blocks. Throws CFileException on a
 // read error after the file was opened.
-bool ReadTextFile(const std::string& path, std::string& out, off_t maxSize,
-                  bool (*firstLineOk)(std::string_view line));
-// The same into a text whose large room takes huge pages (a widget's text, read to be parsed).
+// out is a text whose large room takes huge pages: such a file is read to be parsed at once.
 bool ReadTextFile(const std::string& path, CLargePageText& out, off_t maxSize,
                   bool (*firstLineOk)(std::string_view line));
 
